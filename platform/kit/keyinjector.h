@@ -1,0 +1,22 @@
+#pragma once
+// The key injection seam: synthetic key presses that reach whichever
+// application has the keyboard focus. The real one uses XTest; logic tests
+// install a fake that records the calls.
+#include <memory>
+
+#include "platform/framework/input.h"
+
+namespace platform {
+
+class KeyInjector {
+ public:
+  virtual ~KeyInjector() = default;
+  virtual void ModifierKey(Modifier modifier, bool down) = 0;
+  // Presses and releases the key.
+  virtual void Tap(Key key) = 0;
+};
+
+KeyInjector& Injector();
+void SetInjector(std::unique_ptr<KeyInjector> injector);
+
+}  // namespace platform
