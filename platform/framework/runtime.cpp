@@ -1,0 +1,53 @@
+#include "platform/framework/runtime.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
+#include <cstdlib>
+#include <memory>
+#include <stdexcept>
+
+namespace platform {
+namespace {
+Runtime* current = nullptr;
+std::unique_ptr<QApplication> qtApp;
+}  // namespace
+
+Runtime::Runtime(int& argc, char** argv) {
+  if (current != nullptr) throw std::logic_error("one runtime per process");
+  qtApp = std::make_unique<QApplication>(argc, argv);
+  QApplication::setQuitOnLastWindowClosed(false);
+  current = this;
+}
+
+Runtime::~Runtime() {
+  qtApp.reset();
+  current = nullptr;
+}
+
+int Runtime::Exec() { return QApplication::exec(); }
+
+void Runtime::Quit(int exitCode) { QApplication::exit(exitCode); }
+
+void Runtime::ProcessEvents() { QApplication::processEvents(QEventLoop::AllEvents); }
+
+void Runtime::RunFor(int milliseconds) {
+  QEventLoop loop;
+  QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+  loop.exec();
+}
+
+Runtime& Runtime::Current() {
+  if (current == nullptr) throw std::logic_error("no runtime");
+  return *current;
+}
+
+bool DisplayAvailable() {
+  const char* platformName = std::getenv("QT_QPA_PLATFORM");
+  if (platformName != nullptr && std::string(platformName).rfind("offscreen", 0) == 0) return true;
+  const char* display = std::getenv("DISPLAY");
+  return display != nullptr && *display != '\0';
+}
+
+}  // namespace platform

@@ -1,0 +1,76 @@
+#include "tests/support/fakes.h"
+
+#include <memory>
+
+namespace testing_support {
+namespace {
+
+const char* ModifierName(platform::Modifier modifier) {
+  switch (modifier) {
+    case platform::Modifier::Option: return "Option";
+    case platform::Modifier::Control: return "Control";
+    case platform::Modifier::Command: return "Command";
+    case platform::Modifier::Shift: return "Shift";
+  }
+  return "?";
+}
+
+const char* KeyName(platform::Key key) {
+  switch (key) {
+    case platform::Key::Escape: return "Escape";
+    case platform::Key::KeypadDivide: return "KeypadDivide";
+    case platform::Key::V: return "V";
+  }
+  return "?";
+}
+
+class FakeInput final : public platform::GlobalInput {
+ public:
+  explicit FakeInput(FakeDesktop& desktop) : desktop_(desktop) {}
+  platform::PointerState Pointer() override {
+    ++desktop_.pointerQueries;
+    return desktop_.pointer;
+  }
+  bool KeyDown(platform::Key key) override { return desktop_.keys.count(key) > 0; }
+  bool ModifierDown(platform::Modifier modifier) override { return desktop_.modifiers.count(modifier) > 0; }
+
+ private:
+  FakeDesktop& desktop_;
+};
+
+class FakeInjector final : public platform::KeyInjector {
+ public:
+  explicit FakeInjector(FakeDesktop& desktop) : desktop_(desktop) {}
+  void ModifierKey(platform::Modifier modifier, bool down) override {
+    desktop_.injected.push_back(std::string(ModifierName(modifier)) + (down ? " down" : " up"));
+  }
+  void Tap(platform::Key key) override { desktop_.injected.push_back(std::string("tap ") + KeyName(key)); }
+
+ private:
+  FakeDesktop& desktop_;
+};
+
+class FakeClock final : public platform::Clock {
+ public:
+  explicit FakeClock(FakeDesktop& desktop) : desktop_(desktop) {}
+  int64_t Ticks() override { return desktop_.ticks; }
+
+ private:
+  FakeDesktop& desktop_;
+};
+
+}  // namespace
+
+FakeSeams::FakeSeams() {
+  platform::SetInput(std::make_unique<FakeInput>(desktop));
+  platform::SetInjector(std::make_unique<FakeInjector>(desktop));
+  platform::SetClock(std::make_unique<FakeClock>(desktop));
+}
+
+FakeSeams::~FakeSeams() {
+  platform::SetInput(nullptr);
+  platform::SetInjector(nullptr);
+  platform::SetClock(nullptr);
+}
+
+}  // namespace testing_support

@@ -1,0 +1,37 @@
+#pragma once
+// Fakes for the seams: input, key injection and the clock.
+#include <cstdint>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/framework/clock.h"
+#include "platform/framework/input.h"
+#include "platform/kit/keyinjector.h"
+
+namespace testing_support {
+
+// The state a test sets; the installed seams read it.
+struct FakeDesktop {
+  platform::PointerState pointer;
+  std::set<platform::Key> keys;
+  std::set<platform::Modifier> modifiers;
+  int64_t ticks = 100000;
+  int pointerQueries = 0;
+  // What the injector was asked to do, one entry a call: "Control down",
+  // "Control up", "tap V", ...
+  std::vector<std::string> injected;
+};
+
+// Installs fake input, injector and clock over the given desktop state, and
+// the real ones back again when it goes.
+class FakeSeams {
+ public:
+  FakeSeams();
+  ~FakeSeams();
+  FakeSeams(const FakeSeams&) = delete;
+  FakeSeams& operator=(const FakeSeams&) = delete;
+  FakeDesktop desktop;
+};
+
+}  // namespace testing_support
