@@ -1,0 +1,13 @@
+#pragma once
+// The global input seam read from an X server.
+#include <memory>
+
+#include "platform/framework/input.h"
+
+namespace platform {
+
+// Opens its own connection to the named display, or to the one in DISPLAY
+// when no name is given; null when the display cannot be opened.
+std::unique_ptr<GlobalInput> MakeX11GlobalInput(const char* displayName = nullptr);
+
+}  // namespace platform
