@@ -34,7 +34,12 @@ void Clipboard::AddRawData(const RichTextData& data, const std::string& type) {
   impl_->entry->setHtml(QString::fromStdString(data.HTML()));
 }
 
-void Clipboard::SetText(const std::string& text) { impl_->entry->setText(QString::fromStdString(text)); }
+void Clipboard::SetText(const std::string& text) {
+  // Qt serves UTF8_STRING and the older X types from text/plain; the
+  // charset-labelled type is for the programs that ask for that name.
+  impl_->entry->setText(QString::fromStdString(text));
+  impl_->entry->setData("text/plain;charset=utf-8", QByteArray::fromStdString(text));
+}
 
 std::string Clipboard::Text() const { return QGuiApplication::clipboard()->text().toStdString(); }
 

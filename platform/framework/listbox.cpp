@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTimer>
 #include <QWheelEvent>
 #include <algorithm>
@@ -40,6 +41,9 @@ struct Listbox::Impl {
   std::vector<Alignment> alignments;
   SelectionType selectionType = SelectionType::Single;
   int defaultRowHeight = 0;
+  // The height of a row sized from the text, kept from the last change of
+  // the font or its size.
+  int textRowHeight = 0;
   std::string font = "System";
   double textSize = 0;
   GridLines horizontal = GridLines::Default;
@@ -62,18 +66,29 @@ class ListboxWidget final : public QAbstractScrollArea {
     QObject::connect(verticalScrollBar(), &QScrollBar::valueChanged, viewport(), [this] { viewport()->update(); });
   }
 
-  // The viewport's top-left corner in the list's coordinates.
-  QPoint Origin() const { return viewport()->pos(); }
-  QPoint ToList(QPointF viewportPoint) const { return viewportPoint.toPoint() + Origin(); }
+  // Where the rows lie, in the list's coordinates: inside the border, left
+  // of the scroll bar while it shows. Worked out from the list's own size,
+  // so that it holds for a list that has not been shown yet as well.
+  QRect RowArea() const {
+    const int frame = frameWidth();
+    QRect area(frame, frame, width() - 2 * frame, height() - 2 * frame);
+    if (RowsOutOfView() > 0 && verticalScrollBarPolicy() == Qt::ScrollBarAsNeeded) {
+      area.setWidth(area.width() - style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this));
+    }
+    return area;
+  }
+  int RowsInView() const {
+    const int frame = frameWidth();
+    return std::max(1, (height() - 2 * frame) / std::max(1, list_.RowHeight()));
+  }
+  int RowsOutOfView() const { return std::max(0, list_.ListCount() - RowsInView()); }
+  QPoint ToList(QPointF viewportPoint) const { return viewportPoint.toPoint() + RowArea().topLeft(); }
 
   // Keeps the scroll range in whole rows: the last row can come to the
   // bottom edge, no further.
   void UpdateScrollRange() {
-    const int height = list_.RowHeight();
-    const int shown = height > 0 ? viewport()->height() / height : 0;
-    const int range = std::max(0, list_.ListCount() - shown);
-    verticalScrollBar()->setRange(0, range);
-    verticalScrollBar()->setPageStep(std::max(1, shown));
+    verticalScrollBar()->setRange(0, RowsOutOfView());
+    verticalScrollBar()->setPageStep(RowsInView());
   }
 
   void ReleaseKeyboard() {
@@ -132,8 +147,8 @@ void ListboxWidget::paintEvent(QPaintEvent* event) {
   const Listbox::Impl& impl = *list_.impl_;
   const int rowHeight = list_.RowHeight();
   const int first = list_.ScrollPosition();
-  const int width = viewport()->width();
-  const int height = viewport()->height();
+  const int width = RowArea().width();
+  const int height = RowArea().height();
   QFont listFont = font();
   SetFrameworkFont(listFont, impl.font, impl.textSize);
 
@@ -246,6 +261,7 @@ Listbox::Listbox(Window& owner, std::string name) : Control(owner, std::move(nam
     if (pointer.buttonDown && !area.contains(pointer.x, pointer.y)) widget->ReleaseKeyboard();
   });
   SetWidget(widget);
+  FontChanged();
 }
 
 Listbox::~Listbox() = default;
@@ -282,7 +298,7 @@ int Listbox::ColumnWidth(int column) const {
   }
   const std::string spec = column < static_cast<int>(impl_->widthSpecs.size()) ? impl_->widthSpecs[column] : "*";
   if (spec.find('*') == std::string::npos && !spec.empty()) return static_cast<int>(Val(spec));
-  const int rest = std::max(0, WidgetOf(*this).viewport()->width() - fixed);
+  const int rest = std::max(0, WidgetOf(*this).RowArea().width() - fixed);
   return shared > 0 ? rest / shared : 0;
 }
 
@@ -349,7 +365,7 @@ void Listbox::SetListIndex(int row) {
   for (Row& r : impl_->rows) r.selected = false;
   if (row >= 0 && row < ListCount()) {
     impl_->rows[row].selected = true;
-    const int shown = std::max(1, WidgetOf(*this).viewport()->height() / std::max(1, RowHeight()));
+    const int shown = WidgetOf(*this).RowsInView();
     if (row < ScrollPosition()) SetScrollPosition(row);
     if (row >= ScrollPosition() + shown) SetScrollPosition(row - shown + 1);
   }
@@ -361,10 +377,15 @@ bool Listbox::Selected(int row) const { return row >= 0 && row < ListCount() && 
 void Listbox::SetSelectionType(SelectionType type) { impl_->selectionType = type; }
 
 int Listbox::RowHeight() const {
-  if (impl_->defaultRowHeight > 0) return impl_->defaultRowHeight;
+  return impl_->defaultRowHeight > 0 ? impl_->defaultRowHeight : impl_->textRowHeight;
+}
+
+void Listbox::FontChanged() {
   QFont font = NativeWidget()->font();
   SetFrameworkFont(font, impl_->font, impl_->textSize);
-  return QFontMetrics(font).height() + 4;
+  impl_->textRowHeight = QFontMetrics(font).height() + 4;
+  WidgetOf(*this).UpdateScrollRange();
+  Invalidate();
 }
 
 void Listbox::SetDefaultRowHeight(int height) {
@@ -381,16 +402,14 @@ std::string Listbox::TextFont() const { return impl_->font; }
 
 void Listbox::SetTextFont(const std::string& font) {
   impl_->font = font;
-  WidgetOf(*this).UpdateScrollRange();
-  Invalidate();
+  FontChanged();
 }
 
 double Listbox::TextSize() const { return impl_->textSize; }
 
 void Listbox::SetTextSize(double points) {
   impl_->textSize = points;
-  WidgetOf(*this).UpdateScrollRange();
-  Invalidate();
+  FontChanged();
 }
 
 void Listbox::SetGridLinesHorizontal(GridLines lines) { impl_->horizontal = lines; }
@@ -406,21 +425,16 @@ void Listbox::SetScrollBarVertical(bool shown) {
 }
 
 int Listbox::RowFromXY(int x, int y) const {
-  const ListboxWidget& widget = WidgetOf(*this);
-  const QPoint at = QPoint(x, y) - widget.Origin();
-  if (at.x() < 0 || at.y() < 0 || at.x() >= widget.viewport()->width() || at.y() >= widget.viewport()->height()) {
-    return -1;
-  }
-  const int row = at.y() / RowHeight() + ScrollPosition();
+  const QRect area = WidgetOf(*this).RowArea();
+  if (!area.contains(x, y)) return -1;
+  const int row = (y - area.top()) / RowHeight() + ScrollPosition();
   return row < ListCount() ? row : -1;
 }
 
 int Listbox::ColumnFromXY(int x, int y) const {
-  const ListboxWidget& widget = WidgetOf(*this);
-  const QPoint at = QPoint(x, y) - widget.Origin();
-  if (at.x() < 0 || at.y() < 0 || at.x() >= widget.viewport()->width() || at.y() >= widget.viewport()->height()) {
-    return -1;
-  }
+  const QRect area = WidgetOf(*this).RowArea();
+  if (!area.contains(x, y)) return -1;
+  const QPoint at = QPoint(x, y) - area.topLeft();
   int left = 0;
   for (int column = 0; column < impl_->columnCount; ++column) {
     left += ColumnWidth(column);

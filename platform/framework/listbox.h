@@ -122,6 +122,7 @@ class Listbox : public Control {
 
  private:
   friend class ListboxWidget;
+  void FontChanged();
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };
