@@ -1,0 +1,145 @@
+#include "platform/framework/application.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QMenuBar>
+#include <QStandardPaths>
+#include <QTimer>
+#include <cstdio>
+#include <vector>
+
+#include "platform/framework/bundle.h"
+#include "platform/framework/dispatch.h"
+#include "platform/framework/menu.h"
+#include "platform/framework/runtime.h"
+#include "platform/framework/system.h"
+#include "platform/framework/window.h"
+#include "platform/kit/keyinjector.h"
+#include "platform/x11/x11input.h"
+#include "platform/x11/x11keyinjector.h"
+
+namespace platform {
+namespace {
+
+Application* current = nullptr;
+constexpr const char* kReopenMessage = "aevt rapp\n";
+
+// One running instance per user and display: the socket lives in the
+// user's private runtime folder and is named after the display.
+QString InstanceSocketPath() {
+  QString display = qEnvironmentVariable("DISPLAY");
+  display.replace('/', '_');
+  const QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+  return QDir(folder).filePath(QString::fromStdString(BundleIdentifier()) + ".display" + display + ".sock");
+}
+
+bool AskRunningInstanceToReopen(const QString& path) {
+  QLocalSocket socket;
+  socket.connectToServer(path);
+  if (!socket.waitForConnected(1000)) return false;
+  socket.write(kReopenMessage);
+  socket.waitForBytesWritten(1000);
+  socket.disconnectFromServer();
+  return true;
+}
+
+}  // namespace
+
+struct Application::Impl {
+  Ref<platform::MenuBar> menuBar;
+  std::unique_ptr<QMenuBar> nativeMenuBar;
+  bool quitting = false;
+};
+
+Application::Application() : impl_(std::make_unique<Impl>()) { current = this; }
+
+Application::~Application() {
+  if (current == this) current = nullptr;
+}
+
+int Application::MajorVersion() const { return platform::MajorVersion(); }
+int Application::MinorVersion() const { return platform::MinorVersion(); }
+int Application::BugVersion() const { return platform::BugVersion(); }
+
+void Application::SetMenuBar(Ref<platform::MenuBar> menuBar) {
+  impl_->menuBar = std::move(menuBar);
+  // A menu bar without a window becomes the desktop's global menu bar where
+  // one runs; elsewhere the windows that take the focus show it.
+  impl_->nativeMenuBar = std::make_unique<QMenuBar>();
+  if (impl_->menuBar) detail::FillNativeMenuBar(*impl_->nativeMenuBar, *impl_->menuBar);
+}
+
+Ref<platform::MenuBar> Application::MenuBar() const { return impl_->menuBar; }
+
+void Application::Quit() {
+  if (impl_->quitting) return;
+  impl_->quitting = true;
+  const std::vector<Ref<Window>> windows = Window::OpenWindows();
+  for (const Ref<Window>& window : windows) {
+    const bool cancel = Dispatch("Window.CancelClose", [&] { return window->Event_CancelClose(true); });
+    if (cancel) {
+      impl_->quitting = false;
+      return;
+    }
+  }
+  for (const Ref<Window>& window : windows) window->Close();
+  Runtime::Current().Quit(0);
+}
+
+Application& Application::Current() {
+  if (current == nullptr) throw NilObjectException();
+  return *current;
+}
+
+int Run(int argc, char** argv, const std::function<std::unique_ptr<Application>()>& create) {
+  if (!DisplayAvailable()) {
+    std::fprintf(stderr, "Tovalith needs an X11 display: DISPLAY is not set.\n");
+    return 2;
+  }
+  std::vector<std::string> arguments(argv, argv + argc);
+  System::SetCommandLine(arguments);
+  Runtime runtime(argc, argv);
+
+  if (QGuiApplication::platformName() == "xcb") {
+    auto input = MakeX11GlobalInput();
+    auto injector = MakeX11KeyInjector();
+    if (!input || !injector) {
+      std::fprintf(stderr, "Tovalith cannot reach the X display %s.\n", qPrintable(qEnvironmentVariable("DISPLAY")));
+      return 2;
+    }
+    SetInput(std::move(input));
+    SetInjector(std::move(injector));
+  }
+
+  const QString socketPath = InstanceSocketPath();
+  if (AskRunningInstanceToReopen(socketPath)) return 0;
+  QLocalServer server;
+  server.setSocketOptions(QLocalServer::UserAccessOption);
+  QLocalServer::removeServer(socketPath);  // left behind by a crash
+  if (!server.listen(socketPath)) {
+    System::DebugLog("Cannot listen on " + socketPath.toStdString() + ": " + server.errorString().toStdString());
+  }
+
+  std::unique_ptr<Application> app = create();
+  QObject::connect(&server, &QLocalServer::newConnection, [&server, &app] {
+    while (QLocalSocket* connection = server.nextPendingConnection()) {
+      QObject::connect(connection, &QLocalSocket::disconnected, connection, &QObject::deleteLater);
+      QObject::connect(connection, &QLocalSocket::readyRead, [connection, &app] {
+        while (connection->canReadLine()) {
+          if (connection->readLine() != kReopenMessage) continue;
+          Dispatch("Application.HandleAppleEvent", [&] { return app->Event_HandleAppleEvent("aevt", "rapp"); });
+        }
+      });
+    }
+  });
+
+  QTimer::singleShot(0, [&app] { Dispatch("Application.Open", [&] { app->Event_Open(); }); });
+  const int code = runtime.Exec();
+  Dispatch("Application.Close", [&] { app->Event_Close(); });
+  server.close();
+  return code;
+}
+
+}  // namespace platform

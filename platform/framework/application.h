@@ -1,0 +1,55 @@
+#pragma once
+// The application object. A program derives its own class from it, and
+// Run starts the program with one.
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/framework/ref.h"
+
+namespace platform {
+
+class MenuBar;
+
+class Application {
+ public:
+  Application();
+  virtual ~Application();
+  Application(const Application&) = delete;
+  Application& operator=(const Application&) = delete;
+
+  virtual void Event_Open() {}
+  virtual void Event_Close() {}
+  // Raised with the event's class and ID codes; "aevt"/"rapp" is the
+  // request to re-open, sent when the user starts the program again while
+  // it runs.
+  virtual bool Event_HandleAppleEvent(const std::string& /*eventClass*/, const std::string& /*eventID*/) {
+    return false;
+  }
+
+  int MajorVersion() const;
+  int MinorVersion() const;
+  int BugVersion() const;
+
+  void SetMenuBar(Ref<platform::MenuBar> menuBar);
+  Ref<platform::MenuBar> MenuBar() const;
+
+  // Asks every open window whether it may close (CancelClose with True);
+  // when none refuses, closes them and ends the event loop, after which
+  // Close is raised.
+  void Quit();
+
+  static Application& Current();
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+// Starts a program: checks for a display (exit code 2 without one), hands a
+// second start on the same display to the running instance as a re-open
+// request (exit code 0), otherwise creates the application with `create`,
+// raises Open in the event loop and runs until Quit.
+int Run(int argc, char** argv, const std::function<std::unique_ptr<Application>()>& create);
+
+}  // namespace platform

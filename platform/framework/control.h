@@ -1,0 +1,85 @@
+#pragma once
+// Controls of a window. Geometry is in the window's content coordinates,
+// also for a control that lies inside another one. A control's events are
+// callables that its window binds to its own handler methods; a control
+// class's own handling is its virtual Event_ methods, which raise them.
+#include <functional>
+#include <string>
+
+#include "platform/framework/graphics.h"
+#include "platform/framework/ref.h"
+
+class QWidget;
+
+namespace platform {
+
+class Window;
+
+class Control {
+ public:
+  Control(Window& owner, std::string name);
+  virtual ~Control();
+  Control(const Control&) = delete;
+  Control& operator=(const Control&) = delete;
+
+  const std::string& Name() const { return name_; }
+  Window& Owner() const { return owner_; }
+
+  int Left() const;
+  int Top() const;
+  int Width() const;
+  int Height() const;
+  void SetLeft(int left);
+  void SetTop(int top);
+  void SetBounds(int left, int top, int width, int height);
+  bool Visible() const;
+  void SetVisible(bool visible);
+  bool Enabled() const;
+  void SetEnabled(bool enabled);
+  std::string HelpTag() const;
+  void SetHelpTag(const std::string& helpTag);
+  void Invalidate();
+
+  std::function<void()> Open;
+  virtual void Event_Open();
+
+  QWidget* NativeWidget() const { return widget_; }
+
+ protected:
+  // The control's widget, a child of the window's content area.
+  void SetWidget(QWidget* widget);
+
+ private:
+  Window& owner_;
+  std::string name_;
+  QWidget* widget_ = nullptr;
+};
+
+// A drawing surface with its own mouse events and a backdrop picture.
+class Canvas : public Control {
+ public:
+  Canvas(Window& owner, std::string name);
+
+  void SetBackdrop(Ref<Picture> picture);
+  Ref<Picture> Backdrop() const { return backdrop_; }
+
+  std::function<void(Graphics&)> Paint;
+  // True asks for the MouseUp of the same press.
+  std::function<bool(int x, int y)> MouseDown;
+  std::function<void(int x, int y)> MouseUp;
+  std::function<void(int x, int y)> MouseMove;
+  std::function<void()> MouseEnter;
+  std::function<void()> MouseExit;
+
+  virtual void Event_Paint(Graphics& g);
+  virtual bool Event_MouseDown(int x, int y);
+  virtual void Event_MouseUp(int x, int y);
+  virtual void Event_MouseMove(int x, int y);
+  virtual void Event_MouseEnter();
+  virtual void Event_MouseExit();
+
+ private:
+  Ref<Picture> backdrop_;
+};
+
+}  // namespace platform

@@ -1,0 +1,52 @@
+#pragma once
+// The boundary where the layer hands an event to the program's handlers.
+// An exception that escapes a handler is caught here, logged, and the
+// program goes on.
+#include <exception>
+#include <type_traits>
+#include <utility>
+
+namespace platform {
+
+namespace detail {
+void EnterDispatch();
+void LeaveDispatch();
+void ReportEscaped(const char* where, std::exception_ptr error);
+}  // namespace detail
+
+// Runs a handler that gives no result.
+template <class F>
+  requires std::is_void_v<std::invoke_result_t<F>>
+void Dispatch(const char* where, F&& handler) {
+  detail::EnterDispatch();
+  try {
+    std::forward<F>(handler)();
+  } catch (...) {
+    detail::LeaveDispatch();
+    detail::ReportEscaped(where, std::current_exception());
+    return;
+  }
+  detail::LeaveDispatch();
+}
+
+// Runs a handler; returns its result, or `fallback` when it threw.
+template <class F, class R = std::invoke_result_t<F>>
+  requires(!std::is_void_v<R>)
+R Dispatch(const char* where, F&& handler, R fallback = R()) {
+  detail::EnterDispatch();
+  try {
+    R result = std::forward<F>(handler)();
+    detail::LeaveDispatch();
+    return result;
+  } catch (...) {
+    detail::LeaveDispatch();
+    detail::ReportEscaped(where, std::current_exception());
+    return fallback;
+  }
+}
+
+// Counts outermost dispatches; input state read within one dispatch is read
+// once (see System).
+unsigned long DispatchGeneration();
+
+}  // namespace platform

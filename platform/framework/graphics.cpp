@@ -1,0 +1,73 @@
+#include "platform/framework/graphics.h"
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPixmap>
+
+#include "platform/framework/bundle.h"
+
+namespace platform {
+namespace {
+
+QColor ToQColor(Color color) { return QColor(color.red, color.green, color.blue, 255 - color.alpha); }
+
+}  // namespace
+
+Picture::Picture(std::unique_ptr<QPixmap> pixmap) : pixmap_(std::move(pixmap)) {}
+Picture::~Picture() = default;
+int Picture::Width() const { return pixmap_->width(); }
+int Picture::Height() const { return pixmap_->height(); }
+const QPixmap& Picture::Pixmap() const { return *pixmap_; }
+
+Ref<Picture> LoadBundlePicture(const std::string& name) {
+  auto pixmap = std::make_unique<QPixmap>();
+  const QString path = QString::fromStdString(BundleResourcesPath() + "/" + name + ".png");
+  if (!pixmap->load(path)) return nullptr;
+  return MakeRef<Picture>(std::move(pixmap));
+}
+
+Graphics::Graphics(QPainter& painter, int width, int height) : painter_(painter), width_(width), height_(height) {}
+
+void Graphics::SetForeColor(Color color) {
+  foreColor_ = color;
+  painter_.setPen(ToQColor(color));
+}
+
+void Graphics::SetTextFont(const std::string& font) {
+  font_ = font;
+  ApplyFont();
+}
+
+void Graphics::SetTextSize(double points) {
+  size_ = points;
+  ApplyFont();
+}
+
+void Graphics::SetBold(bool bold) {
+  bold_ = bold;
+  ApplyFont();
+}
+
+void Graphics::ApplyFont() {
+  QFont font = painter_.font();
+  // "System" names the desktop's own font, as an empty name does.
+  if (!font_.empty() && font_ != "System") font.setFamily(QString::fromStdString(font_));
+  if (size_ > 0) font.setPointSizeF(size_);
+  font.setBold(bold_);
+  painter_.setFont(font);
+}
+
+double Graphics::TextAscent() const { return QFontMetricsF(painter_.font()).ascent(); }
+
+void Graphics::FillRect(int x, int y, int width, int height) {
+  painter_.fillRect(x, y, width, height, ToQColor(foreColor_));
+}
+
+void Graphics::DrawString(const std::string& text, int x, int baselineY) {
+  painter_.drawText(x, baselineY, QString::fromStdString(text));
+}
+
+void Graphics::DrawPicture(const Picture& picture, int x, int y) { painter_.drawPixmap(x, y, picture.Pixmap()); }
+
+}  // namespace platform

@@ -1,0 +1,341 @@
+#include "platform/framework/window.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTimer>
+#include <QWidget>
+#include <algorithm>
+
+#include "platform/framework/control.h"
+#include "platform/framework/dispatch.h"
+#include "platform/framework/menu.h"
+
+namespace platform {
+namespace {
+
+std::vector<std::shared_ptr<Window>>& Registry() {
+  static std::vector<std::shared_ptr<Window>> windows;
+  return windows;
+}
+
+bool contextualPress = false;
+
+}  // namespace
+
+class WindowWidget final : public QWidget {
+ public:
+  explicit WindowWidget(Window& window) : window_(window) {
+    setMouseTracking(true);
+    setFocusPolicy(Qt::NoFocus);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void enterEvent(QEnterEvent*) override {
+    Dispatch("Window.MouseEnter", [&] { window_.Event_MouseEnter(); });
+  }
+  void contextMenuEvent(QContextMenuEvent* event) override { ShowContextualMenu(event->pos(), event->globalPos()); }
+  void changeEvent(QEvent* event) override {
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
+      Dispatch("Window.Activate", [&] { window_.Event_Activate(); });
+    }
+    QWidget::changeEvent(event);
+  }
+  void moveEvent(QMoveEvent*) override { window_.RaiseMovedIfChanged(); }
+  void resizeEvent(QResizeEvent*) override { window_.RaiseResizedIfChanged(); }
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void ShowContextualMenu(QPoint at, QPoint global);
+  Window& window_;
+  bool pressHandled_ = false;
+};
+
+struct Window::Impl {
+  std::unique_ptr<WindowWidget> widget;
+  std::vector<std::shared_ptr<Control>> controls;
+  WindowFrame frame = WindowFrame::Document;
+  WindowLevel level = WindowLevel::Normal;
+  bool titledClosableOnly = false;
+  bool resizable = true;
+  bool hasBackColor = false;
+  Color backColor;
+  Ref<Picture> backdrop;
+  Ref<platform::MenuBar> menuBar;
+  bool visible = true;  // what the program asked for
+  bool opened = false;  // Open has been raised
+  bool closed = false;
+  QPoint lastPosition;
+  QSize lastSize;
+};
+
+void WindowWidget::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  if (window_.impl_->hasBackColor) {
+    const Color c = window_.impl_->backColor;
+    painter.fillRect(rect(), QColor(c.red, c.green, c.blue));
+  }
+  if (window_.impl_->backdrop) painter.drawPixmap(0, 0, window_.impl_->backdrop->Pixmap());
+  Graphics g(painter, width(), height());
+  Dispatch("Window.Paint", [&] { window_.Event_Paint(g); });
+}
+
+void WindowWidget::mousePressEvent(QMouseEvent* event) {
+  const QPoint at = event->position().toPoint();
+  contextualPress = event->button() == Qt::RightButton ||
+                    (event->button() == Qt::LeftButton && (event->modifiers() & Qt::ControlModifier));
+  pressHandled_ = Dispatch("Window.MouseDown", [&] { return window_.Event_MouseDown(at.x(), at.y()); });
+  // Qt sends its own context-menu event for the right button only.
+  if (contextualPress && event->button() == Qt::LeftButton) {
+    ShowContextualMenu(at, event->globalPosition().toPoint());
+  }
+}
+
+void WindowWidget::mouseReleaseEvent(QMouseEvent* event) {
+  if (!pressHandled_) return;
+  pressHandled_ = false;
+  const QPoint at = event->position().toPoint();
+  Dispatch("Window.MouseUp", [&] { window_.Event_MouseUp(at.x(), at.y()); });
+}
+
+void WindowWidget::mouseMoveEvent(QMouseEvent* event) {
+  const QPoint at = event->position().toPoint();
+  Dispatch("Window.MouseMove", [&] { window_.Event_MouseMove(at.x(), at.y()); });
+}
+
+void WindowWidget::closeEvent(QCloseEvent* event) {
+  // The window manager's close button: the window decides, then closes
+  // through the program's own path.
+  event->ignore();
+  if (window_.impl_->closed) return;
+  const bool cancel = Dispatch("Window.CancelClose", [&] { return window_.Event_CancelClose(false); });
+  if (!cancel) window_.Close();
+}
+
+void WindowWidget::ShowContextualMenu(QPoint at, QPoint global) {
+  MenuItem base;
+  const bool show =
+      Dispatch("Window.ConstructContextualMenu", [&] { return window_.Event_ConstructContextualMenu(base, at.x(), at.y()); });
+  if (!show || base.Count() == 0) return;
+  QMenu menu;
+  std::vector<std::pair<QAction*, Ref<MenuItem>>> entries;
+  for (int i = 0; i < base.Count(); ++i) {
+    const Ref<MenuItem> item = base.Item(i);
+    if (item->IsSeparator()) {
+      menu.addSeparator();
+      continue;
+    }
+    entries.emplace_back(menu.addAction(QString::fromStdString(item->Text)), item);
+  }
+  QAction* chosen = menu.exec(global);
+  for (const auto& [action, item] : entries) {
+    if (action != chosen) continue;
+    Dispatch("Window.ContextualMenuAction", [&] { return window_.Event_ContextualMenuAction(*item); });
+  }
+}
+
+Window::Window() : impl_(std::make_unique<Impl>()) {
+  impl_->widget = std::make_unique<WindowWidget>(*this);
+  impl_->widget->setAttribute(Qt::WA_ShowWithoutActivating);
+  ApplyFlags();
+}
+
+Window::~Window() = default;
+
+void Window::ApplyFlags() {
+  Qt::WindowFlags flags = Qt::Window;
+  switch (impl_->frame) {
+    case WindowFrame::Document:
+      break;
+    case WindowFrame::MovableModal:
+      flags = Qt::Dialog;
+      break;
+    case WindowFrame::PlainBox:
+      flags |= Qt::FramelessWindowHint;
+      break;
+    case WindowFrame::GlobalFloating:
+      flags = Qt::Tool | Qt::WindowDoesNotAcceptFocus;
+      break;
+  }
+  if (impl_->level != WindowLevel::Normal || impl_->frame == WindowFrame::GlobalFloating) {
+    flags |= Qt::WindowStaysOnTopHint;
+  }
+  // A plain box at the help level sits at exact coordinates above every
+  // window, panels included: the window manager does not manage it.
+  if (impl_->level == WindowLevel::Help && impl_->frame == WindowFrame::PlainBox) {
+    flags |= Qt::X11BypassWindowManagerHint | Qt::WindowDoesNotAcceptFocus;
+  }
+  if (impl_->titledClosableOnly) {
+    flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+  }
+  QWidget& widget = *impl_->widget;
+  const bool shown = widget.isVisible();
+  const QRect geometry = widget.geometry();
+  widget.setWindowFlags(flags);
+  widget.setGeometry(geometry);
+  if (!impl_->resizable || impl_->titledClosableOnly) widget.setFixedSize(geometry.size());
+  if (shown) widget.show();
+}
+
+void Window::SetFrame(WindowFrame frame) {
+  impl_->frame = frame;
+  ApplyFlags();
+}
+
+WindowFrame Window::Frame() const { return impl_->frame; }
+
+void Window::SetTitle(const std::string& title) { impl_->widget->setWindowTitle(QString::fromStdString(title)); }
+std::string Window::Title() const { return impl_->widget->windowTitle().toStdString(); }
+
+void Window::SetBackColor(Color color) {
+  impl_->hasBackColor = true;
+  impl_->backColor = color;
+  Invalidate();
+}
+
+void Window::SetBackdrop(Ref<Picture> picture) {
+  impl_->backdrop = std::move(picture);
+  Invalidate();
+}
+
+void Window::SetMenuBar(Ref<platform::MenuBar> menuBar) { impl_->menuBar = std::move(menuBar); }
+Ref<MenuBar> Window::MenuBar() const { return impl_->menuBar; }
+
+void Window::SetResizable(bool resizable) {
+  impl_->resizable = resizable;
+  if (!resizable) {
+    impl_->widget->setFixedSize(impl_->widget->size());
+  } else {
+    impl_->widget->setMinimumSize(0, 0);
+    impl_->widget->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+  }
+}
+
+int Window::Left() const { return impl_->widget->geometry().x(); }
+int Window::Top() const { return impl_->widget->geometry().y(); }
+int Window::Width() const { return impl_->widget->geometry().width(); }
+int Window::Height() const { return impl_->widget->geometry().height(); }
+
+void Window::SetLeft(int left) {
+  QRect g = impl_->widget->geometry();
+  g.moveLeft(left);
+  impl_->widget->setGeometry(g);
+  RaiseMovedIfChanged();
+}
+
+void Window::SetTop(int top) {
+  QRect g = impl_->widget->geometry();
+  g.moveTop(top);
+  impl_->widget->setGeometry(g);
+  RaiseMovedIfChanged();
+}
+
+void Window::SetWidth(int width) {
+  QWidget& widget = *impl_->widget;
+  if (!impl_->resizable || impl_->titledClosableOnly) widget.setFixedWidth(width);
+  widget.setGeometry(QRect(widget.geometry().topLeft(), QSize(width, widget.height())));
+  RaiseResizedIfChanged();
+}
+
+void Window::SetHeight(int height) {
+  QWidget& widget = *impl_->widget;
+  if (!impl_->resizable || impl_->titledClosableOnly) widget.setFixedHeight(height);
+  widget.setGeometry(QRect(widget.geometry().topLeft(), QSize(widget.width(), height)));
+  RaiseResizedIfChanged();
+}
+
+void Window::RaiseMovedIfChanged() {
+  const QPoint position = impl_->widget->geometry().topLeft();
+  if (position == impl_->lastPosition) return;
+  impl_->lastPosition = position;
+  Dispatch("Window.Moved", [&] { Event_Moved(); });
+}
+
+void Window::RaiseResizedIfChanged() {
+  const QSize size = impl_->widget->size();
+  if (size == impl_->lastSize) return;
+  impl_->lastSize = size;
+  Dispatch("Window.Resized", [&] { Event_Resized(); });
+}
+
+bool Window::Visible() const { return impl_->visible && !impl_->closed; }
+
+void Window::SetVisible(bool visible) {
+  if (impl_->closed) return;
+  impl_->visible = visible;
+  if (!impl_->opened) return;
+  impl_->widget->setVisible(visible);
+}
+
+void Window::Show() {
+  SetVisible(true);
+  if (impl_->opened && !impl_->closed) impl_->widget->raise();
+}
+
+void Window::Hide() { SetVisible(false); }
+
+void Window::Close() {
+  if (impl_->closed) return;
+  impl_->closed = true;
+  Dispatch("Window.Close", [&] { Event_Close(); });
+  impl_->widget->hide();
+  auto& registry = Registry();
+  const auto it = std::find_if(registry.begin(), registry.end(),
+                               [this](const std::shared_ptr<Window>& w) { return w.get() == this; });
+  if (it == registry.end()) return;
+  // Released once the event that closed it has finished with it.
+  std::shared_ptr<Window> keep = *it;
+  registry.erase(it);
+  QTimer::singleShot(0, [keep] {});
+}
+
+bool Window::IsOpen() const { return impl_->opened && !impl_->closed; }
+
+void Window::Invalidate() { impl_->widget->update(); }
+
+void Window::SetLevel(WindowLevel level) {
+  impl_->level = level;
+  ApplyFlags();
+}
+
+void Window::SetAlphaValue(double alpha) { impl_->widget->setWindowOpacity(alpha); }
+
+void Window::SetTitledClosableOnly() {
+  impl_->titledClosableOnly = true;
+  ApplyFlags();
+}
+
+bool Window::IsContextualClick() { return contextualPress; }
+
+QWidget* Window::NativeWidget() const { return impl_->widget.get(); }
+
+const std::vector<std::shared_ptr<Control>>& Window::Controls() const { return impl_->controls; }
+
+std::vector<Ref<Window>> Window::OpenWindows() {
+  std::vector<Ref<Window>> windows;
+  for (const auto& window : Registry()) windows.emplace_back(window);
+  return windows;
+}
+
+void Window::Adopt(std::shared_ptr<Control> control) { impl_->controls.push_back(std::move(control)); }
+
+void Window::RaiseOpen() {
+  Registry().push_back(shared_from_this());
+  impl_->lastPosition = impl_->widget->geometry().topLeft();
+  impl_->lastSize = impl_->widget->size();
+  for (const auto& control : impl_->controls) {
+    Dispatch("Control.Open", [&] { control->Event_Open(); });
+  }
+  Dispatch("Window.Open", [&] { Event_Open(); });
+  impl_->opened = true;
+  if (impl_->visible && !impl_->closed) impl_->widget->show();
+}
+
+}  // namespace platform

@@ -1,0 +1,274 @@
+#include "platform/framework/styledtext.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using platform::Alignment;
+using platform::Color;
+using platform::StyledText;
+
+const std::string kBlackTable = "{\\colortbl\\red0\\green0\\blue0;}";
+
+std::string FontTable(const std::vector<std::string>& names) {
+  std::string table = "{\\fonttbl";
+  for (size_t i = 0; i < names.size(); ++i) table += "{\\f" + std::to_string(i) + "\\fnil " + names[i] + ";}";
+  return table + "}";
+}
+
+std::string Document(const std::string& fonts, const std::string& colors, const std::string& body) {
+  return "{\\rtf1\\ansi\\ansicpg1252" + fonts + colors + "\\uc0 " + body + "}";
+}
+
+// What the character entry does with its scratch area: the size is set while
+// the selection is still empty, the font once the character is selected.
+StyledText Character(const std::string& text, const std::string& font) {
+  StyledText styled;
+  styled.SetText(text);
+  styled.SetSize(0, 0, 28);
+  styled.SetFont(0, styled.Length(), font);
+  return styled;
+}
+
+TEST(StyledTextTest, CharacterEntryDocumentForEAcute) {
+  EXPECT_EQ(Character("\u00e9", "Lucida Grande").RTFData(),
+            "{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0\\fnil Lucida Grande;}}"
+            "{\\colortbl\\red0\\green0\\blue0;}\\uc0 \\f0\\fs56 \\u233 }");
+}
+
+TEST(StyledTextTest, CharacterEntryDocumentForCharacterAboveBmp) {
+  EXPECT_EQ(Character("\U0001F600", "Apple Color Emoji").RTFData(),
+            "{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0\\fnil Apple Color Emoji;}}"
+            "{\\colortbl\\red0\\green0\\blue0;}\\uc0 \\f0\\fs56 \\u-10179\\u-8704 }");
+}
+
+struct TextCase {
+  const char* text;
+  const char* body;  // the run after its control words
+};
+
+class RtfTextTest : public testing::TestWithParam<TextCase> {};
+
+TEST_P(RtfTextTest, WritesUtf16UnitsWithEscapesAndDelimitingSpaces) {
+  StyledText styled;
+  styled.SetText(GetParam().text);
+  styled.SetFont(0, styled.Length(), "F");
+  EXPECT_EQ(styled.RTFData(),
+            Document(FontTable({"F"}), kBlackTable, std::string("\\f0 ") + GetParam().body));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RtfTextTest,
+    testing::Values(TextCase{"A", "A"}, TextCase{"{", "\\{"}, TextCase{"}", "\\}"}, TextCase{"\\", "\\\\"},
+                    TextCase{"a b~", "a b~"}, TextCase{"\u00e9", "\\u233 "}, TextCase{"\u00e9a", "\\u233 a"},
+                    TextCase{"\u00e9{", "\\u233 \\{"}, TextCase{"\u00e9\u00e9", "\\u233\\u233 "},
+                    TextCase{"\u00e99", "\\u233 9"}, TextCase{"\U0001F600", "\\u-10179\\u-8704 "},
+                    TextCase{"\u7fff\u8000\uffff", "\\u32767\\u-32768\\u-1 "}, TextCase{"a\rb", "a\\par b"},
+                    TextCase{"a\nb", "a\\par b"}, TextCase{"\r\n", "\\par\\par "},
+                    TextCase{"a\r\u00e9", "a\\par\\u233 "},
+                    // Malformed UTF-8 arrives as U+FFFD; an encoded surrogate as its unit.
+                    TextCase{"\xff", "\\u-3 "}, TextCase{"\xc3", "\\u-3 "},
+                    TextCase{"\xed\xa0\xbd", "\\u-10179 "}, TextCase{"\xc0\xaf", "\\u-3\\u-3 "}));
+
+TEST(StyledTextTest, CountsZeroAsAUnitWrittenAsUnicodeWord) {
+  StyledText styled;
+  styled.SetText(std::string("a\0b", 3));
+  EXPECT_EQ(styled.Length(), 3u);
+  EXPECT_EQ(styled.RTFData(), Document(FontTable({"System"}), kBlackTable, "\\f0 a\\u0 b"));
+}
+
+struct StyleCase {
+  const char* name;
+  const char* text;
+  std::function<void(StyledText&)> style;
+  std::string fonts;
+  std::string colors;
+  const char* body;
+};
+
+class RtfStyleTest : public testing::TestWithParam<StyleCase> {};
+
+TEST_P(RtfStyleTest, WritesControlWords) {
+  StyledText styled;
+  styled.SetText(GetParam().text);
+  styled.SetFont(0, styled.Length(), "F");
+  GetParam().style(styled);
+  EXPECT_EQ(styled.RTFData(), Document(GetParam().fonts, GetParam().colors, GetParam().body));
+}
+
+const std::string kF = FontTable({"F"});
+const std::string kFG = FontTable({"F", "G"});
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RtfStyleTest,
+    testing::Values(
+        StyleCase{"DefaultSizeWritesNoFs", "A", [](StyledText&) {}, kF, kBlackTable, "\\f0 A"},
+        StyleCase{"SizeTwelve", "A", [](StyledText& s) { s.SetSize(0, 1, 12); }, kF, kBlackTable,
+                  "\\f0\\fs24 A"},
+        StyleCase{"SizeRoundsToHalfPoints", "A", [](StyledText& s) { s.SetSize(0, 1, 10.25); }, kF,
+                  kBlackTable, "\\f0\\fs21 A"},
+        StyleCase{"Bold", "A", [](StyledText& s) { s.SetBold(0, 1, true); }, kF, kBlackTable, "\\b\\f0 A"},
+        StyleCase{"Italic", "A", [](StyledText& s) { s.SetItalic(0, 1, true); }, kF, kBlackTable,
+                  "\\i\\f0 A"},
+        StyleCase{"Underline", "A", [](StyledText& s) { s.SetUnderline(0, 1, true); }, kF, kBlackTable,
+                  "\\ul\\f0 A"},
+        StyleCase{"AllWordsInOrder", "A",
+                  [](StyledText& s) {
+                    s.SetSize(0, 1, 9);
+                    s.SetColor(0, 1, Color{1, 2, 3});
+                    s.SetUnderline(0, 1, true);
+                    s.SetItalic(0, 1, true);
+                    s.SetBold(0, 1, true);
+                    s.SetAlignment(0, 1, Alignment::Right);
+                  },
+                  kF, "{\\colortbl\\red1\\green2\\blue3;}", "\\qr\\b\\i\\ul\\f0\\cf0\\fs18 A"},
+        StyleCase{"Left", "A", [](StyledText& s) { s.SetAlignment(0, 1, Alignment::Left); }, kF, kBlackTable,
+                  "\\ql\\f0 A"},
+        StyleCase{"Centre", "A", [](StyledText& s) { s.SetAlignment(0, 0, Alignment::Center); }, kF,
+                  kBlackTable, "\\qc\\f0 A"},
+        StyleCase{"TwoFonts", "AB", [](StyledText& s) { s.SetFont(1, 1, "G"); }, kFG, kBlackTable,
+                  "\\f0 A\\f1 B"},
+        StyleCase{"FontWrittenAgainWhenItChangesBack", "ABC", [](StyledText& s) { s.SetFont(1, 1, "G"); },
+                  kFG, kBlackTable, "\\f0 A\\f1 B\\f0 C"},
+        StyleCase{"FontTableInOrderOfFirstUse", "AB", [](StyledText& s) { s.SetFont(0, 1, "G"); },
+                  FontTable({"G", "F"}), kBlackTable, "\\f0 A\\f1 B"},
+        StyleCase{"NonBlackColour", "AB",
+                  [](StyledText& s) {
+                    s.SetColor(1, 1, Color{255, 0, 128});
+                  },
+                  kF, "{\\colortbl\\red0\\green0\\blue0;\\red255\\green0\\blue128;}", "\\f0 A\\cf1 B"},
+        StyleCase{"RunWordsEndAPendingUnicodeWord", "\u00e9A", [](StyledText& s) { s.SetBold(1, 1, true); },
+                  kF, kBlackTable, "\\f0 \\u233\\b A"},
+        StyleCase{"RunWithoutWordsStillDelimitsUnicodeWord", "\u00e9A",
+                  [](StyledText& s) { s.SetBold(0, 1, true); }, kF, kBlackTable, "\\b\\f0 \\u233 A"},
+        StyleCase{"EachParagraphWithItsAlignment", "a\rb",
+                  [](StyledText& s) { s.SetAlignment(2, 1, Alignment::Center); }, kF, kBlackTable,
+                  "\\f0 a\\par\\qc b"},
+        StyleCase{"RangeEndingOnABreakCoversItsParagraphOnly", "a\rb\rc",
+                  [](StyledText& s) { s.SetAlignment(0, 4, Alignment::Right); }, kF, kBlackTable,
+                  "\\qr\\f0 a\\par\\qr b\\par c"},
+        StyleCase{"PositionsCountCodePoints", "\U0001F600a", [](StyledText& s) { s.SetFont(1, 1, "G"); }, kFG,
+                  kBlackTable, "\\f0 \\u-10179\\u-8704\\f1 a"},
+        StyleCase{"RangeClippedToText", "abc", [](StyledText& s) { s.SetFont(1, 100, "G"); }, kFG,
+                  kBlackTable, "\\f0 a\\f1 bc"},
+        StyleCase{"EmptyRangeAtStartStylesFirstRun", "ab",
+                  [](StyledText& s) {
+                    s.SetFont(1, 1, "G");
+                    s.SetSize(0, 0, 20);
+                  },
+                  kFG, kBlackTable, "\\f0\\fs40 a\\f1 b"},
+        StyleCase{"EmptyRangeAtBoundaryStylesRunBeforeIt", "ab",
+                  [](StyledText& s) {
+                    s.SetFont(1, 1, "G");
+                    s.SetSize(1, 0, 20);
+                  },
+                  kFG, kBlackTable, "\\f0\\fs40 a\\f1 b"},
+        StyleCase{"EmptyRangeAtEndStylesLastRun", "ab",
+                  [](StyledText& s) {
+                    s.SetFont(1, 1, "G");
+                    s.SetSize(2, 0, 20);
+                  },
+                  kFG, kBlackTable, "\\f0 a\\f1\\fs40 b"},
+        StyleCase{"EmptyRangeInsideARunStylesTheWholeRun", "abc", [](StyledText& s) { s.SetSize(2, 0, 20); },
+                  kF, kBlackTable, "\\f0\\fs40 abc"},
+        StyleCase{"EmptyRangePastTheEndStylesLastRun", "ab",
+                  [](StyledText& s) {
+                    s.SetFont(0, 1, "G");
+                    s.SetSize(9, 0, 20);
+                  },
+                  FontTable({"G", "F"}), kBlackTable, "\\f0 a\\f1\\fs40 b"}),
+    [](const testing::TestParamInfo<StyleCase>& param) { return std::string(param.param.name); });
+
+TEST(StyledTextTest, SetTextStartsOverInTheDefaultStyle) {
+  StyledText styled = Character("ab", "G");
+  styled.SetAlignment(0, 0, Alignment::Center);
+  styled.SetText("x\ry");
+  EXPECT_EQ(styled.Text(), "x\ry");
+  EXPECT_EQ(styled.RTFData(), Document(FontTable({"System"}), kBlackTable, "\\f0 x\\par y"));
+}
+
+TEST(StyledTextTest, EmptyTextWritesEmptyTables) {
+  StyledText styled;
+  styled.SetSize(0, 0, 28);
+  EXPECT_EQ(styled.Length(), 0u);
+  EXPECT_EQ(styled.RTFData(), "{\\rtf1\\ansi\\ansicpg1252{\\fonttbl}{\\colortbl}\\uc0 }");
+}
+
+TEST(StyledTextTest, TextRoundTripsInUtf8) {
+  StyledText styled;
+  styled.SetText("a\u00e9\u20ac\U0001F600");
+  EXPECT_EQ(styled.Length(), 4u);
+  EXPECT_EQ(styled.Text(), "a\u00e9\u20ac\U0001F600");
+}
+
+TEST(StyledTextTest, FontNameDelimitersAreEscaped) {
+  StyledText styled = Character("A", "a\\b{c}d;e");
+  EXPECT_EQ(styled.RTFData(),
+            Document("{\\fonttbl{\\f0\\fnil a\\\\b\\{c\\}d\\'3be;}}", kBlackTable, "\\f0\\fs56 A"));
+}
+
+TEST(StyledTextTest, NonAsciiFontNameIsWrittenAsUtf8) {
+  StyledText styled = Character("A", "\u30d2\u30e9\u30ae\u30ce");
+  EXPECT_EQ(styled.RTFData(), Document(FontTable({"\u30d2\u30e9\u30ae\u30ce"}), kBlackTable, "\\f0\\fs56 A"));
+}
+
+const std::string kMeta = "<meta charset=\"utf-8\">";
+
+TEST(StyledTextHtmlTest, CharacterInItsFontAndSize) {
+  EXPECT_EQ(Character("\u00e9", "Lucida Grande").HTMLData(),
+            kMeta + "<span style=\"font-family:'Lucida Grande';font-size:28pt\">\u00e9</span>");
+}
+
+TEST(StyledTextHtmlTest, TextIsEscaped) {
+  StyledText styled;
+  styled.SetText("<a href=\"x\">&amp;</a> it's\r\n");
+  EXPECT_EQ(styled.HTMLData(),
+            kMeta +
+                "<span style=\"font-family:'System'\">&lt;a href=&quot;x&quot;&gt;&amp;amp;&lt;/a&gt;"
+                " it's<br><br></span>");
+}
+
+TEST(StyledTextHtmlTest, MaliciousFontNameStaysInsideItsCssString) {
+  StyledText styled = Character("A", "x';}\"><script>alert(1)</script>\\\n");
+  EXPECT_EQ(styled.HTMLData(),
+            kMeta +
+                "<span style=\"font-family:'x\\';}&quot;&gt;&lt;script&gt;alert(1)&lt;/script&gt;\\\\\\a ';"
+                "font-size:28pt\">A</span>");
+}
+
+TEST(StyledTextHtmlTest, OneSpanARunWithItsCharacterStyle) {
+  StyledText styled;
+  styled.SetText("abc");
+  styled.SetFont(0, 3, "F");
+  styled.SetBold(1, 1, true);
+  styled.SetItalic(1, 1, true);
+  styled.SetUnderline(1, 1, true);
+  styled.SetColor(1, 1, Color{255, 10, 0});
+  styled.SetSize(2, 1, 10.5);
+  EXPECT_EQ(styled.HTMLData(),
+            kMeta +
+                "<span style=\"font-family:'F'\">a</span>"
+                "<span style=\"font-family:'F';font-weight:bold;font-style:italic;text-decoration:underline;"
+                "color:#ff0a00\">b</span>"
+                "<span style=\"font-family:'F';font-size:10.5pt\">c</span>");
+}
+
+TEST(StyledTextHtmlTest, RunsRestyledAlikeBecomeOneRunAgain) {
+  StyledText styled;
+  styled.SetText("abc");
+  styled.SetFont(1, 1, "G");
+  styled.SetFont(1, 1, "System");
+  EXPECT_EQ(styled.HTMLData(), kMeta + "<span style=\"font-family:'System'\">abc</span>");
+}
+
+TEST(StyledTextHtmlTest, NulAndLoneSurrogateBecomeReplacementCharacter) {
+  StyledText styled;
+  styled.SetText(std::string("\0\xed\xa0\xbd", 4));
+  EXPECT_EQ(styled.HTMLData(), kMeta + "<span style=\"font-family:'System'\">\ufffd\ufffd</span>");
+}
+
+}  // namespace
