@@ -4,8 +4,9 @@
 //   pid <pid> map_ms <milliseconds from exec to its first top-level window being mapped>
 // then waits for COMMAND and exits with its status. The window counts when it
 // (an override-redirect window) or the client inside it (a window manager's
-// frame) carries _NET_WM_PID of COMMAND. Root is watched before the fork, so
-// no map can be missed.
+// frame) carries _NET_WM_PID of COMMAND, or carries no _NET_WM_PID at all
+// (older toolkits set none; an idle window manager maps nothing of its own).
+// Root is watched before the fork, so no map can be missed.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <poll.h>
@@ -26,12 +27,14 @@ double now_ms() {
 // Windows may vanish between the map and our queries; such errors are expected.
 int ignore_errors(Display*, XErrorEvent*) { return 0; }
 
+constexpr long kNoPid = -1;
+
 long window_pid(Display* dpy, Window w, Atom net_wm_pid) {
   Atom type = None;
   int format = 0;
   unsigned long count = 0, after = 0;
   unsigned char* data = nullptr;
-  long pid = -1;
+  long pid = kNoPid;
   if (XGetWindowProperty(dpy, w, net_wm_pid, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after, &data) ==
           Success &&
       data != nullptr) {
@@ -42,16 +45,15 @@ long window_pid(Display* dpy, Window w, Atom net_wm_pid) {
 }
 
 bool belongs_to(Display* dpy, Window top, long pid, Atom net_wm_pid) {
-  if (window_pid(dpy, top, net_wm_pid) == pid) return true;
+  long found = window_pid(dpy, top, net_wm_pid);
   Window root = None, parent = None;
   Window* children = nullptr;
   unsigned int count = 0;
-  bool found = false;
-  if (XQueryTree(dpy, top, &root, &parent, &children, &count) != 0) {
-    for (unsigned int i = 0; i < count && !found; ++i) found = window_pid(dpy, children[i], net_wm_pid) == pid;
+  if (found == kNoPid && XQueryTree(dpy, top, &root, &parent, &children, &count) != 0) {
+    for (unsigned int i = 0; i < count && found == kNoPid; ++i) found = window_pid(dpy, children[i], net_wm_pid);
     if (children != nullptr) XFree(children);
   }
-  return found;
+  return found == pid || found == kNoPid;
 }
 
 }  // namespace

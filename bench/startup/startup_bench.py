@@ -18,10 +18,10 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 REPO = os.path.dirname(os.path.dirname(HERE))
 sys.path.insert(0, os.path.join(REPO, "tests", "e2e"))
+sys.dont_write_bytecode = True  # keep the source tree clean
 
 from tovalith_e2e import Session, wait_until  # noqa: E402
 
-CLOCK_TICK_MS = 1000 / os.sysconf("SC_CLK_TCK")
 FIGURES = (
     ("map_ms", "exec to first window (ms)"),
     ("rss_mib", "resident memory (MiB)"),
@@ -31,10 +31,18 @@ FIGURES = (
 
 
 def cpu_ms(pid):
-    """User plus system time of the whole process so far."""
-    with open(f"/proc/{pid}/stat") as f:
-        fields = f.read().rsplit(")", 1)[1].split()
-    return (int(fields[11]) + int(fields[12])) * CLOCK_TICK_MS
+    """Time on a CPU of the process's threads so far. utime and stime in
+    /proc/PID/stat count in 10 ms ticks, too coarse for an idle program;
+    schedstat counts nanoseconds (a thread that ends takes its share along,
+    which an idle interval does not see)."""
+    total = 0
+    for task in os.listdir(f"/proc/{pid}/task"):
+        try:
+            with open(f"/proc/{pid}/task/{task}/schedstat") as f:
+                total += int(f.read().split()[0])
+        except FileNotFoundError:
+            continue
+    return total / 1e6
 
 
 def rss_mib(pid):
@@ -46,8 +54,10 @@ def rss_mib(pid):
 def measure(first_map, command, settle, idle):
     with Session() as s:
         probe = s.start([first_map, *command], name=os.path.basename(command[0]))
-        line = wait_until(lambda: re.search(r"pid (\d+) map_ms ([\d.]+)", probe.stdout()), 60,
-                          f"a mapped window of {command[0]}")
+        line = wait_until(lambda: re.search(r"pid (\d+) map_ms ([\d.]+)", probe.stdout()) or not probe.running(),
+                          60, f"a mapped window of {command[0]}")
+        if line is True:
+            raise RuntimeError(f"{command[0]} showed no window: {probe.stderr()}")
         pid = int(line.group(1))
         time.sleep(settle)
         figures = {"map_ms": float(line.group(2)), "rss_mib": rss_mib(pid)}

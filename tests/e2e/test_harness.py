@@ -55,9 +55,11 @@ class HarnessTest(unittest.TestCase):
 
     def test_clipboard_read_with_target(self):
         with Session() as s:
+            self.assertIsNone(s.clipboard("text/html"))
+            self.assertEqual(s.clipboard_targets(), [])
             s.start(["sh", "-c", "printf '<b>x</b>' | xclip -selection clipboard -i -t text/html -quiet"])
-            wait_until(lambda: "text/html" in s.clipboard_targets(), 5, "the clipboard owner")
-            self.assertEqual(s.clipboard("text/html"), b"<b>x</b>")
+            self.assertEqual(wait_until(lambda: s.clipboard("text/html"), 5, "the clipboard owner"), b"<b>x</b>")
+            self.assertIn("text/html", s.clipboard_targets())
 
     def test_windows_geometry_map_state_and_screenshot(self):
         with Session() as s:

@@ -111,10 +111,13 @@ class Process:
         regex = re.compile(pattern)
 
         def find():
+            running = self.running()
             for line in self.log_lines():
                 match = regex.search(line)
                 if match:
                     return match
+            if not running:
+                raise WaitTimeout(f"{self.name} exited ({self.popen.returncode}) without a line matching {pattern!r}")
             return None
 
         try:
@@ -461,11 +464,14 @@ class Session:
     # --- clipboard --------------------------------------------------------
 
     def clipboard(self, target="UTF8_STRING"):
-        """The CLIPBOARD selection converted to target, as bytes."""
-        return self.run(["xclip", "-selection", "clipboard", "-o", "-t", target]).stdout
+        """The CLIPBOARD selection converted to target, as bytes; None while
+        nobody owns the selection or its owner does not offer target."""
+        result = self.run(["xclip", "-selection", "clipboard", "-o", "-t", target], check=False)
+        return result.stdout if result.returncode == 0 else None
 
     def clipboard_targets(self):
-        return self.clipboard("TARGETS").decode().split()
+        targets = self.clipboard("TARGETS")
+        return targets.decode().split() if targets is not None else []
 
     # --- another application ----------------------------------------------
 
