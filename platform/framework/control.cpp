@@ -1,5 +1,6 @@
 #include "platform/framework/control.h"
 
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWidget>
@@ -105,6 +106,26 @@ void Canvas::Event_MouseEnter() {
 }
 void Canvas::Event_MouseExit() {
   if (MouseExit) MouseExit();
+}
+
+Label::Label(Window& owner, std::string name) : Control(owner, std::move(name)) {
+  auto* label = new QLabel(owner.NativeWidget());
+  label->setTextFormat(Qt::PlainText);
+  label->setAttribute(Qt::WA_TransparentForMouseEvents);
+  SetWidget(label);
+}
+
+std::string Label::Text() const { return static_cast<QLabel*>(NativeWidget())->text().toStdString(); }
+
+void Label::SetText(const std::string& text) {
+  static_cast<QLabel*>(NativeWidget())->setText(QString::fromStdString(text));
+}
+
+void Label::SetAlignment(Alignment alignment) {
+  const Qt::Alignment horizontal = alignment == Alignment::Center  ? Qt::AlignHCenter
+                                   : alignment == Alignment::Right ? Qt::AlignRight
+                                                                   : Qt::AlignLeft;
+  static_cast<QLabel*>(NativeWidget())->setAlignment(horizontal | Qt::AlignVCenter);
 }
 
 }  // namespace platform

@@ -82,4 +82,14 @@ class Canvas : public Control {
   Ref<Picture> backdrop_;
 };
 
+// One line of text.
+class Label : public Control {
+ public:
+  enum class Alignment { Left = 1, Center = 2, Right = 3 };
+  Label(Window& owner, std::string name);
+  std::string Text() const;
+  void SetText(const std::string& text);
+  void SetAlignment(Alignment alignment);
+};
+
 }  // namespace platform

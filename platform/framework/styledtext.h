@@ -12,14 +12,9 @@
 #include <string_view>
 #include <vector>
 
-namespace platform {
+#include "platform/framework/color.h"
 
-struct Color {
-  uint8_t red = 0;
-  uint8_t green = 0;
-  uint8_t blue = 0;
-  friend bool operator==(const Color&, const Color&) = default;
-};
+namespace platform {
 
 enum class Alignment { Default, Left, Center, Right };
 

@@ -22,6 +22,12 @@ std::vector<std::shared_ptr<Window>>& Registry() {
   return windows;
 }
 
+// Closed windows wait here until the event that closed them is over.
+std::vector<std::shared_ptr<Window>>& Graveyard() {
+  static std::vector<std::shared_ptr<Window>> windows;
+  return windows;
+}
+
 bool contextualPress = false;
 
 }  // namespace
@@ -65,6 +71,7 @@ struct Window::Impl {
   WindowLevel level = WindowLevel::Normal;
   bool titledClosableOnly = false;
   bool resizable = true;
+  bool closeButton = true;
   bool hasBackColor = false;
   Color backColor;
   Ref<Picture> backdrop;
@@ -143,11 +150,14 @@ void WindowWidget::ShowContextualMenu(QPoint at, QPoint global) {
 
 Window::Window() : impl_(std::make_unique<Impl>()) {
   impl_->widget = std::make_unique<WindowWidget>(*this);
-  impl_->widget->setAttribute(Qt::WA_ShowWithoutActivating);
   ApplyFlags();
 }
 
-Window::~Window() = default;
+Window::~Window() {
+  // A window still referenced when the toolkit has already gone (at exit)
+  // has no widget left to destroy.
+  if (QCoreApplication::instance() == nullptr) (void)impl_->widget.release();
+}
 
 void Window::ApplyFlags() {
   Qt::WindowFlags flags = Qt::Window;
@@ -162,6 +172,7 @@ void Window::ApplyFlags() {
       break;
     case WindowFrame::GlobalFloating:
       flags = Qt::Tool | Qt::WindowDoesNotAcceptFocus;
+      if (!impl_->closeButton) flags |= Qt::FramelessWindowHint;
       break;
   }
   if (impl_->level != WindowLevel::Normal || impl_->frame == WindowFrame::GlobalFloating) {
@@ -176,6 +187,8 @@ void Window::ApplyFlags() {
     flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
   }
   QWidget& widget = *impl_->widget;
+  // Windows that never take the focus must not take it when they appear.
+  widget.setAttribute(Qt::WA_ShowWithoutActivating, flags.testFlag(Qt::WindowDoesNotAcceptFocus));
   const bool shown = widget.isVisible();
   const QRect geometry = widget.geometry();
   widget.setWindowFlags(flags);
@@ -207,6 +220,11 @@ void Window::SetBackdrop(Ref<Picture> picture) {
 
 void Window::SetMenuBar(Ref<platform::MenuBar> menuBar) { impl_->menuBar = std::move(menuBar); }
 Ref<MenuBar> Window::MenuBar() const { return impl_->menuBar; }
+
+void Window::SetCloseButton(bool closeButton) {
+  impl_->closeButton = closeButton;
+  ApplyFlags();
+}
 
 void Window::SetResizable(bool resizable) {
   impl_->resizable = resizable;
@@ -290,10 +308,9 @@ void Window::Close() {
   const auto it = std::find_if(registry.begin(), registry.end(),
                                [this](const std::shared_ptr<Window>& w) { return w.get() == this; });
   if (it == registry.end()) return;
-  // Released once the event that closed it has finished with it.
-  std::shared_ptr<Window> keep = *it;
+  Graveyard().push_back(*it);
   registry.erase(it);
-  QTimer::singleShot(0, [keep] {});
+  QTimer::singleShot(0, [] { Graveyard().clear(); });
 }
 
 bool Window::IsOpen() const { return impl_->opened && !impl_->closed; }

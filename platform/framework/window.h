@@ -53,6 +53,9 @@ class Window : public std::enable_shared_from_this<Window> {
   void SetMenuBar(Ref<platform::MenuBar> menuBar);
   Ref<platform::MenuBar> MenuBar() const;
   void SetResizable(bool resizable);
+  // A floating window without a close button has no title bar either: its
+  // own top strip stands in for one.
+  void SetCloseButton(bool closeButton);
 
   // The content area in global coordinates. Changing the position or the
   // size raises Moved or Resized at once, whoever changes it.
@@ -137,6 +140,15 @@ Ref<W> New(Args&&... args) {
   auto window = std::make_shared<W>(std::forward<Args>(args)...);
   window->RaiseOpen();
   return Ref<W>(window);
+}
+
+// The single instance of a window class that is reached through its class
+// name: the open one, or a new one when none is open.
+template <class W>
+Ref<W> ImplicitInstance() {
+  static Ref<W> instance;
+  if (!instance || !instance->IsOpen()) instance = New<W>();
+  return instance;
 }
 
 }  // namespace platform

@@ -1,9 +1,13 @@
 #pragma once
+// The global input seam read from an X server.
 #include <memory>
 
 #include "platform/framework/input.h"
 
 namespace platform {
-// Global input read from the X server; nullptr when no display opens.
-std::unique_ptr<GlobalInput> MakeX11GlobalInput();
+
+// Opens its own connection to the named display, or to the one in DISPLAY
+// when no name is given; null when the display cannot be opened.
+std::unique_ptr<GlobalInput> MakeX11GlobalInput(const char* displayName = nullptr);
+
 }  // namespace platform

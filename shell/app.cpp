@@ -1,0 +1,108 @@
+#include "shell/app.h"
+
+#include "palette/window1.h"
+#include "platform/framework/clock.h"
+#include "platform/framework/menu.h"
+#include "platform/framework/system.h"
+#include "platform/framework/text.h"
+#include "platform/framework/window.h"
+#include "shell/info.h"
+#include "shell/windowpreferences.h"
+#include "shell/windowsplash.h"
+#include "trigger/windowtrigger.h"
+
+using platform::System::CommandLine;
+using platform::System::DebugLog;
+
+App::App() = default;
+
+App& App::Instance() { return static_cast<App&>(platform::Application::Current()); }
+
+void App::BindMenuHandlers() {
+  MenuBar()->FindItem("FileAboutTovalith")->Action = [this] { return FileAboutTovalith_Action(); };
+  MenuBar()->FindItem("FileSaveState")->Action = [this] { return FileSaveState_Action(); };
+  MenuBar()->FindItem("FileLoadState")->Action = [this] { return FileLoadState_Action(); };
+  MenuBar()->FindItem("FilePreferences")->Action = [this] { return FilePreferences_Action(); };
+}
+
+void App::Event_Open() {
+  Version = std::to_string(MajorVersion()) + "." + std::to_string(MinorVersion()) + "." + std::to_string(BugVersion());
+
+  TimerMonitorKeys = platform::MakeRef<platform::Timer>();
+  TimerMonitorKeys->Action = [this](platform::Timer& sender) { TimerMonitorKeys_Action(sender); };
+  TimerMonitorKeys->SetPeriod(5);
+  TimerMonitorKeys->SetMode(platform::Timer::kModeMultiple);
+
+  TimerMonitorMouseUp = platform::MakeRef<platform::Timer>();
+  TimerMonitorMouseUp->Action = [this](platform::Timer& sender) { TimerMonitorMouseUp_Action(sender); };
+  TimerMonitorMouseUp->SetPeriod(10);
+  TimerMonitorMouseUp->SetMode(platform::Timer::kModeOff);
+
+  TimerMonitorKeyUp = platform::MakeRef<platform::Timer>();
+  TimerMonitorKeyUp->Action = [this](platform::Timer& sender) { TimerMonitorKeyUp_Action(sender); };
+  TimerMonitorKeyUp->SetPeriod(100);
+  TimerMonitorKeyUp->SetMode(platform::Timer::kModeOff);
+
+  WindowTrigger::Instance()->Show();
+
+  MainWindow = platform::New<Window1>();
+  MainWindow->Show();
+
+  DebugLog("--- Tovalith --- " + std::to_string(platform::Ticks()) + " " + CommandLine());
+
+  if (platform::Contains(CommandLine(), "Helper-launched")) {
+    MainWindow->SetVisible(false);
+    WindowSplash::Instance()->Show();
+  }
+}
+
+void App::Event_Close() { TimerMonitorKeys->Action = nullptr; }
+
+bool App::Event_HandleAppleEvent(const std::string& eventClass, const std::string& eventID) {
+  if (eventClass != "aevt" || eventID != "rapp") return false;
+  if (!MainWindow) {
+    MainWindow = platform::New<Window1>();
+    MainWindow->Show();
+  } else if (!MainWindow->Visible()) {
+    MainWindow->Show();
+  } else {
+    MainWindow->SetVisible(false);
+    if (MainWindow->nFo) {
+      MainWindow->nFo->Close();
+      MainWindow->nFo = nullptr;
+    }
+  }
+  return false;
+}
+
+bool App::FileAboutTovalith_Action() {
+  FileAboutTovalithMethod();
+  return true;
+}
+
+bool App::FileSaveState_Action() {
+  FileSaveStateMethod();
+  return true;
+}
+
+bool App::FileLoadState_Action() {
+  FileLoadStateMethod();
+  return true;
+}
+
+bool App::FilePreferences_Action() {
+  WindowPreferences::Instance()->Show();
+  return true;
+}
+
+void App::TimerMonitorKeys_Action(platform::Timer& /*sender*/) {}
+
+void App::TimerMonitorMouseUp_Action(platform::Timer& /*sender*/) {}
+
+void App::TimerMonitorKeyUp_Action(platform::Timer& /*sender*/) {}
+
+void App::FileLoadStateMethod() {}
+
+void App::FileSaveStateMethod() {}
+
+void App::FileAboutTovalithMethod() {}

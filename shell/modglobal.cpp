@@ -1,0 +1,18 @@
+#include "shell/modglobal.h"
+
+#include "platform/kit/preferences.h"
+
+namespace ModGlobal {
+
+std::string LoadPrefs(const std::string& key) {
+  platform::CFPreferences preferences;
+  return preferences.CopyAppValue(key).value_or("");
+}
+
+void SavePrefs(const std::string& key, const std::string& value) {
+  platform::CFPreferences preferences;
+  preferences.SetAppValue(key, value);
+  preferences.AppSynchronize();
+}
+
+}  // namespace ModGlobal
