@@ -11,7 +11,10 @@
 #include <string>
 #include <vector>
 
+#include <cstdlib>
+
 #include "palette/window1.h"
+#include "platform/framework/bundle.h"
 #include "platform/framework/screen.h"
 #include "platform/framework/system.h"
 #include "platform/framework/window.h"
@@ -28,6 +31,8 @@ class PaletteTest : public ::testing::Test {
     static int64_t runClock = 1000000;
     runClock += 100000;
     seams.desktop.ticks = runClock;
+    const char* resources = std::getenv("TOVALITH_RESOURCES");
+    platform::SetBundleResourcesPath(resources != nullptr ? resources : "");
     platform::OverrideScreen(platform::ScreenInfo{0, 0, 900, 700, 0, 25, 900, 675});
     platform::SetLogObserver([this](const std::string& line) { log.push_back(line); });
     app.SetMenuBar(MainMenuBar::Instance());
@@ -48,6 +53,7 @@ class PaletteTest : public ::testing::Test {
     for (const auto& window : platform::Window::OpenWindows()) window->Close();
     platform::SetLogObserver(nullptr);
     platform::OverrideScreen(std::nullopt);
+    platform::SetBundleResourcesPath("");
   }
 
   // Moves the fake clock on.
