@@ -23,8 +23,9 @@ namespace {
 constexpr int kTextPadding = 3;
 // A wheel notch as Qt counts it.
 constexpr int kWheelStep = 120;
-// How often a list holding the keyboard looks for a press outside it.
-constexpr int kFocusWatchInterval = 10;
+// How often a list holding the keyboard looks for a press outside it; a
+// person's click holds the button down for several times as long.
+constexpr int kFocusWatchInterval = 5;
 
 struct Row {
   std::vector<std::string> cells;
