@@ -108,6 +108,8 @@ class ListboxWidget final : public QAbstractScrollArea {
     UpdateScrollRange();
   }
   void mousePressEvent(QMouseEvent* event) override;
+  // The second press of a double click is a press like the first.
+  void mouseDoubleClickEvent(QMouseEvent* event) override { mousePressEvent(event); }
   void mouseReleaseEvent(QMouseEvent* event) override {
     if (!pressHandled_ || event->button() != Qt::LeftButton) return;
     pressHandled_ = false;

@@ -161,6 +161,12 @@ TEST_F(EntryTest, OnePressOnTheGridEntersOneCharacter) {
   EXPECT_EQ(seams.desktop.injected.size(), 6u);
 }
 
+TEST_F(EntryTest, TwoPressesInQuickSuccessionEnterTwoCharacters) {
+  testing_support::DoubleClick(*palette->Listbox1, 5, 4 * 40 + 5);
+  EXPECT_EQ(seams.desktop.injected.size(), 6u);
+  EXPECT_EQ(ClipboardText(), "A");
+}
+
 TEST_F(EntryTest, TheClickedCellIsReleasedByTheTimerOnItsOwn) {
   seams.desktop.pointer.buttonDown = true;
   testing_support::Press(*palette->Listbox1, 45, 45);

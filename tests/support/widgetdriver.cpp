@@ -43,6 +43,12 @@ void Click(const platform::Control& control, int x, int y) {
   Release(control, x, y);
 }
 
+void DoubleClick(const platform::Control& control, int x, int y) {
+  Click(control, x, y);
+  const auto [target, at] = Target(control, x, y);
+  QTest::mouseDClick(target, Qt::LeftButton, Qt::NoModifier, at);
+}
+
 void MoveTo(const platform::Control& control, int x, int y) {
   const auto [target, at] = Target(control, x, y);
   QMouseEvent move(QEvent::MouseMove, at, target->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);

@@ -14,6 +14,8 @@ namespace testing_support {
 void Press(const platform::Control& control, int x, int y);
 void Release(const platform::Control& control, int x, int y);
 void Click(const platform::Control& control, int x, int y);
+// Two clicks within the desktop's double-click time.
+void DoubleClick(const platform::Control& control, int x, int y);
 void MoveTo(const platform::Control& control, int x, int y);
 // Wheel steps as the desktop counts them: a positive step turns the wheel
 // away from the user.
