@@ -384,9 +384,12 @@ int Listbox::RowHeight() const {
 }
 
 void Listbox::FontChanged() {
-  QFont font = NativeWidget()->font();
-  SetFrameworkFont(font, impl_->font, impl_->textSize);
-  impl_->textRowHeight = QFontMetrics(font).height() + 4;
+  // A line of text and a margin, worked out from the size alone: asking a
+  // font for its metrics would load the desktop's fonts before the window
+  // first shows, which takes a long time while their cache is cold.
+  const double pixels = impl_->textSize > 0 ? impl_->textSize
+                                            : QApplication::font().pointSizeF() * NativeWidget()->logicalDpiY() / 72.0;
+  impl_->textRowHeight = static_cast<int>(std::ceil(pixels * 1.2)) + 4;
   WidgetOf(*this).UpdateScrollRange();
   Invalidate();
 }
