@@ -42,7 +42,9 @@ std::string EscapeString(const std::string& value) {
 
 // One argument of Exec, taken literally: quoted as a whole, with the
 // characters that stay special inside double quotes escaped, and "%"
-// doubled so that no part of it reads as a field code.
+// doubled so that no part of it reads as a field code. (GLib-based sessions
+// look the program up before they undo the doubling, so they do not start
+// one whose path holds a "%".)
 std::string ExecArgument(const std::string& argument) {
   std::string quoted = "\"";
   for (const char c : argument) {
