@@ -153,7 +153,9 @@ void ListboxWidget::paintEvent(QPaintEvent* event) {
   const int width = RowArea().width();
   const int height = RowArea().height();
   QFont listFont = font();
-  SetFrameworkFont(listFont, impl.font, impl.textSize);
+  SetFontFamily(listFont, impl.font);
+  // The cells are sized in pixels, and so is their text.
+  if (impl.textSize > 0) listFont.setPixelSize(static_cast<int>(std::lround(impl.textSize)));
 
   for (int row = first; row < list_.ListCount() && (row - first) * rowHeight < height; ++row) {
     const int top = (row - first) * rowHeight;
