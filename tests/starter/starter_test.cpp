@@ -66,7 +66,9 @@ class StarterTest : public ::testing::Test {
   void PutTovalith(const std::string& folder) const {
     const std::string executable = folder + "/Tovalith.app/Contents/MacOS/Tovalith";
     fs::create_directories(fs::path(executable).parent_path());
-    std::ofstream(executable) << "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > '" << Record() << "'\n";
+    // The record appears whole: written aside, then renamed.
+    std::ofstream(executable) << "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > '" << Record() << ".part' && mv '"
+                              << Record() << ".part' '" << Record() << "'\n";
     chmod(executable.c_str(), 0755);
   }
 
@@ -84,7 +86,6 @@ class StarterTest : public ::testing::Test {
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     if (!fs::exists(Record())) return std::nullopt;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));  // the script may still be writing
     std::ifstream file(Record());
     std::stringstream text;
     text << file.rdbuf();
