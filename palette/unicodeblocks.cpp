@@ -13,10 +13,6 @@ constexpr char kTable[] = {
 
 char FoldCase(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
-bool EqualFolded(std::string_view a, std::string_view b) {
-  return std::ranges::equal(a, b, {}, FoldCase, FoldCase);
-}
-
 bool LessFolded(std::string_view a, std::string_view b) {
   return std::ranges::lexicographical_compare(
       a, b, [](char x, char y) { return static_cast<unsigned char>(x) < static_cast<unsigned char>(y); },
@@ -94,18 +90,6 @@ std::vector<Row> BlockListRows(std::span<const std::string_view> lines) {
   for (std::string_view line : lines) rows.push_back(SplitLine(line));
   std::ranges::stable_sort(rows.begin() + 1, rows.end(), LessFolded, &Row::name);
   return rows;
-}
-
-int FirstRowNamed(std::span<const Row> rows, std::string_view name) {
-  const auto found = std::ranges::find_if(rows, [name](const Row& row) { return EqualFolded(row.name, name); });
-  return found == rows.end() ? -1 : static_cast<int>(found - rows.begin());
-}
-
-int FirstRowStartingWith(std::span<const Row> rows, std::string_view typed) {
-  const auto found = std::ranges::find_if(rows, [typed](const Row& row) {
-    return row.name.size() >= typed.size() && EqualFolded(row.name.substr(0, typed.size()), typed);
-  });
-  return found == rows.end() ? -1 : static_cast<int>(found - rows.begin());
 }
 
 }  // namespace UnicodeBlocks

@@ -50,12 +50,4 @@ std::string_view FindPage(std::span<const std::string_view> lines, double codePo
 // this order and does no sorting of its own.
 std::vector<Row> BlockListRows(std::span<const std::string_view> lines);
 
-// The first row whose name equals the given name without regard to ASCII
-// case; -1 when none does.
-int FirstRowNamed(std::span<const Row> rows, std::string_view name);
-
-// The first row whose name begins with the typed text without regard to
-// ASCII case; -1 when none does.
-int FirstRowStartingWith(std::span<const Row> rows, std::string_view typed);
-
 }  // namespace UnicodeBlocks

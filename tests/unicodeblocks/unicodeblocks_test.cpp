@@ -22,6 +22,13 @@ const std::vector<Row>& ListRows() {
   return rows;
 }
 
+// The first list row with exactly that name.
+int RowNamed(std::string_view name) {
+  const auto& rows = ListRows();
+  const auto found = std::find_if(rows.begin(), rows.end(), [name](const Row& row) { return row.name == name; });
+  return found == rows.end() ? -1 : static_cast<int>(found - rows.begin());
+}
+
 std::string Blanks(int count) { return std::string(static_cast<std::size_t>(count), ' '); }
 
 std::string Lower(std::string_view text) {
@@ -195,56 +202,14 @@ TEST(UnicodeBlockList, SortIgnoresCaseAndKeepsLineOrderForEqualNames) {
   }
   EXPECT_EQ(UnicodeBlocks::BlockListRows(lines), expected);
 
-  const int firstChess = UnicodeBlocks::FirstRowNamed(ListRows(), "Chess, Checkers/Draughts");
+  const int firstChess = RowNamed("Chess, Checkers/Draughts");
   ASSERT_GE(firstChess, 0);
   EXPECT_EQ(ListRows()[static_cast<std::size_t>(firstChess)].rangeText, "2654-265F");
   EXPECT_EQ(ListRows()[static_cast<std::size_t>(firstChess) + 1].rangeText, "26C0-26C3");
 }
 
-TEST(UnicodeBlockList, FindsTheFirstRowNamedLikeTheCaption) {
-  const std::string anatolian = "Anatolian Hieroglyphs" + Blanks(18);
-  const std::vector<std::pair<std::string, std::string_view>> cases = {
-      {"Latin (ASCII)", "0021-007F"},
-      {"LATIN (ascii)", "0021-007F"},
-      {anatolian, "14400-1467F"},
-      {Lower(anatolian), "14400-1467F"},
-      {"Range in Special", "FFFE-FFFF "},
-      {"Fullwidth Currency Symbols", "FF04"},
-      {"Emoticons \xF0\x9F\x99\x82", "1F600-1F64F"},
-  };
-  for (const auto& [name, rangeText] : cases) {
-    const int row = UnicodeBlocks::FirstRowNamed(ListRows(), name);
-    ASSERT_GE(row, 0) << name;
-    EXPECT_EQ(ListRows()[static_cast<std::size_t>(row)].name.size(), name.size()) << name;
-    EXPECT_EQ(ListRows()[static_cast<std::size_t>(row)].rangeText, rangeText) << name;
-  }
-  for (std::string_view name : {"", "Anatolian Hieroglyphs", "Arabic", "Emoticons"}) {
-    EXPECT_EQ(UnicodeBlocks::FirstRowNamed(ListRows(), name), -1) << name;
-  }
-}
-
-TEST(UnicodeBlockList, TypeAheadFindsTheFirstRowBeginningWithTheKey) {
-  const std::vector<std::pair<std::string_view, std::string_view>> cases = {
-      {"b", "Balinese"},
-      {"B", "Balinese"},
-      {"e", "Early Dynastic Cuneiform"},
-      {"l", "Latin (ASCII)"},
-      {"Z", ""},
-      {"!", ""},
-  };
-  for (const auto& [key, name] : cases) {
-    const int row = UnicodeBlocks::FirstRowStartingWith(ListRows(), key);
-    if (name.empty()) {
-      EXPECT_EQ(row, -1) << key;
-      continue;
-    }
-    ASSERT_GE(row, 0) << key;
-    EXPECT_EQ(ListRows()[static_cast<std::size_t>(row)].name, name) << key;
-  }
-}
-
 TEST(UnicodeBlockList, PickedStartThenOneRowUpNamesTheNextBlock) {
-  const int row = UnicodeBlocks::FirstRowNamed(ListRows(), "Fullwidth Currency Symbols");
+  const int row = RowNamed("Fullwidth Currency Symbols");
   ASSERT_GE(row, 0);
   const double start = UnicodeBlocks::BlockStart(ListRows()[static_cast<std::size_t>(row)].rangeText);
   EXPECT_EQ(start, 65284);
