@@ -4,7 +4,6 @@
 #include <QDir>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QMenuBar>
 #include <QStandardPaths>
 #include <QTimer>
 #include <cstdio>
@@ -12,7 +11,6 @@
 
 #include "platform/framework/bundle.h"
 #include "platform/framework/dispatch.h"
-#include "platform/framework/menu.h"
 #include "platform/framework/runtime.h"
 #include "platform/framework/system.h"
 #include "platform/framework/window.h"
@@ -49,7 +47,6 @@ bool AskRunningInstanceToReopen(const QString& path) {
 
 struct Application::Impl {
   Ref<platform::MenuBar> menuBar;
-  std::unique_ptr<QMenuBar> nativeMenuBar;
   bool quitting = false;
 };
 
@@ -63,13 +60,7 @@ int Application::MajorVersion() const { return platform::MajorVersion(); }
 int Application::MinorVersion() const { return platform::MinorVersion(); }
 int Application::BugVersion() const { return platform::BugVersion(); }
 
-void Application::SetMenuBar(Ref<platform::MenuBar> menuBar) {
-  impl_->menuBar = std::move(menuBar);
-  // A menu bar without a window becomes the desktop's global menu bar where
-  // one runs; elsewhere the windows that take the focus show it.
-  impl_->nativeMenuBar = std::make_unique<QMenuBar>();
-  if (impl_->menuBar) detail::FillNativeMenuBar(*impl_->nativeMenuBar, *impl_->menuBar);
-}
+void Application::SetMenuBar(Ref<platform::MenuBar> menuBar) { impl_->menuBar = std::move(menuBar); }
 
 Ref<platform::MenuBar> Application::MenuBar() const { return impl_->menuBar; }
 

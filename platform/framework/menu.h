@@ -7,9 +7,6 @@
 
 #include "platform/framework/ref.h"
 
-class QMenu;
-class QMenuBar;
-
 namespace platform {
 
 class MenuItem {
@@ -55,12 +52,5 @@ class QuitMenuItem : public MenuItem {
 };
 
 class MenuBar : public MenuItem {};
-
-namespace detail {
-// Fills a toolkit menu or menu bar from the items; choosing an entry calls
-// Choose on its item.
-void FillNativeMenu(QMenu& menu, const MenuItem& items);
-void FillNativeMenuBar(QMenuBar& bar, const MenuBar& menus);
-}  // namespace detail
 
 }  // namespace platform
