@@ -86,7 +86,8 @@ Application& Application::Current() {
 
 int Run(int argc, char** argv, const std::function<std::unique_ptr<Application>()>& create) {
   if (!DisplayAvailable()) {
-    std::fprintf(stderr, "Tovalith needs an X11 display: DISPLAY is not set.\n");
+    std::fprintf(stderr, "Tovalith needs an X11 display, and none answers at DISPLAY=\"%s\".\n",
+                 qPrintable(qEnvironmentVariable("DISPLAY")));
     return 2;
   }
   std::vector<std::string> arguments(argv, argv + argc);

@@ -8,6 +8,8 @@
 #include <memory>
 #include <stdexcept>
 
+#include "platform/x11/x11input.h"
+
 namespace platform {
 namespace {
 Runtime* current = nullptr;
@@ -47,7 +49,7 @@ bool DisplayAvailable() {
   const char* platformName = std::getenv("QT_QPA_PLATFORM");
   if (platformName != nullptr && std::string(platformName).rfind("offscreen", 0) == 0) return true;
   const char* display = std::getenv("DISPLAY");
-  return display != nullptr && *display != '\0';
+  return display != nullptr && *display != '\0' && X11DisplayReachable();
 }
 
 }  // namespace platform

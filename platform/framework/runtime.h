@@ -24,7 +24,8 @@ class Runtime {
   static Runtime& Current();
 };
 
-// Whether an X display can be reached; a program without one cannot run.
+// Whether the X display in DISPLAY accepts a connection; a program
+// without one cannot run.
 bool DisplayAvailable();
 
 }  // namespace platform

@@ -130,4 +130,6 @@ std::unique_ptr<GlobalInput> MakeX11GlobalInput(const char* displayName) {
   return std::make_unique<X11GlobalInput>(std::move(display), xkbEvent);
 }
 
+bool X11DisplayReachable() { return x11::OpenDisplay(nullptr) != nullptr; }
+
 }  // namespace platform

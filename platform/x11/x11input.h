@@ -10,4 +10,7 @@ namespace platform {
 // when no name is given; null when the display cannot be opened.
 std::unique_ptr<GlobalInput> MakeX11GlobalInput(const char* displayName = nullptr);
 
+// Whether the display in DISPLAY accepts a connection.
+bool X11DisplayReachable();
+
 }  // namespace platform

@@ -1,0 +1,83 @@
+"""The harness itself: a broken harness would make every end-to-end result meaningless."""
+
+import os
+import struct
+import unittest
+import zlib
+
+from tovalith_e2e import Session, wait_until
+
+
+def ended(pid):
+    try:
+        with open(f"/proc/{pid}/stat") as f:
+            return f.read().rsplit(")", 1)[1].split()[0] in ("Z", "X")
+    except FileNotFoundError:
+        return True
+
+
+def read_png(session, path):
+    """Takes a screenshot and decodes the harness's own PNG: one IDAT, no row filters."""
+    session.screenshot(path)
+    with open(path, "rb") as f:
+        data = f.read()
+    width, height = struct.unpack(">II", data[16:24])
+    idat_length = struct.unpack(">I", data[33:37])[0]
+    raw = zlib.decompress(data[41:41 + idat_length])
+    stride = 1 + 3 * width
+
+    def pixel(x, y):
+        return raw[y * stride + 1 + 3 * x: y * stride + 4 + 3 * x]
+
+    return width, height, pixel
+
+
+class HarnessTest(unittest.TestCase):
+
+    def test_close_ends_every_process_it_started(self):
+        with Session() as s:
+            plain = s.start(["sleep", "600"])
+            # A child that leaves the process group, as a detached launch does.
+            spawner = s.start(["sh", "-c", "setsid sleep 601 & echo $!; wait"])
+            detached = int(wait_until(lambda: spawner.stdout().strip(), 5, "the detached pid"))
+            pids = [s.server_pid, s._wm.pid, plain.pid, spawner.pid, detached]
+            root = s.root
+        wait_until(lambda: all(ended(pid) for pid in pids), 5, f"all of {pids} to end")
+        self.assertFalse(os.path.exists(root))
+
+    def test_editor_holds_what_was_typed(self):
+        with Session() as s:
+            editor = s.open_editor("start")
+            self.assertEqual(editor.text(), "start")
+            s.key("End")
+            s.type(" abc é€ 𝄞")
+            self.assertEqual(editor.text(), "start abc é€ 𝄞")
+
+    def test_clipboard_read_with_target(self):
+        with Session() as s:
+            self.assertIsNone(s.clipboard("text/html"))
+            self.assertEqual(s.clipboard_targets(), [])
+            s.start(["sh", "-c", "printf '<b>x</b>' | xclip -selection clipboard -i -t text/html -quiet"])
+            self.assertEqual(wait_until(lambda: s.clipboard("text/html"), 5, "the clipboard owner"), b"<b>x</b>")
+            self.assertIn("text/html", s.clipboard_targets())
+
+    def test_windows_geometry_map_state_and_screenshot(self):
+        with Session() as s:
+            editor = s.open_editor()
+            state = s.state(editor.window)
+            self.assertTrue(state.mapped)
+            self.assertFalse(state.override_redirect)
+            self.assertEqual((state.width, state.height), (700, 500))
+            width, height, pixel = read_png(s, os.path.join(s.root, "shot.png"))
+            self.assertEqual((width, height), (1280, 800))
+            # The editor's text area is white, the bare root black.
+            self.assertEqual(pixel(state.x + state.width // 2, state.y + state.height // 2), b"\xff\xff\xff")
+            self.assertEqual(pixel(2, 2), b"\0\0\0")
+            s.run(["xdotool", "windowminimize", str(editor.window.id)])
+            s.wait_unmapped(editor.window)
+            s.activate(editor.window)
+            s.wait_mapped(editor.window)
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,562 @@
+"""End-to-end harness: a private X server with a real window manager.
+
+A Session starts its own Xvfb (``-displayfd`` picks a free display) and
+openbox, gives every process it starts a private environment (fresh HOME and
+XDG folders, so runs never share state), captures their standard error in
+files, and ends every process it started when it closes, also when a check
+failed.  Input goes through XTest (plain ``xdotool``), because Qt and GTK
+ignore events sent to a window.
+
+    with Session() as s:
+        app = s.start_tovalith()
+        app.wait_for_log(r"^--- Tovalith --- \\d+ ")
+        palette = s.wait_window(title="Tovalith", size=(320, 695))
+
+Only the Python standard library is used; the X tools come from Debian
+(xvfb, openbox, x11-utils, x11-apps, xdotool, xclip, featherpad).
+"""
+
+import ctypes
+import itertools
+import os
+import re
+import shutil
+import signal
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+import zlib
+from dataclasses import dataclass
+
+SCREEN_SIZE = (1280, 800)
+DEFAULT_TIMEOUT = 10.0
+POLL_INTERVAL = 0.02
+
+_PR_SET_PDEATHSIG = 1
+
+
+class WaitTimeout(AssertionError):
+    """A waited-for state did not come in time; a test failure, not an error."""
+
+
+def tovalith_bin():
+    """The built program, as CMake hands it to the tests."""
+    path = os.environ.get("TOVALITH_BIN")
+    if not path:
+        raise RuntimeError("TOVALITH_BIN is not set (the path of Tovalith.app/Contents/MacOS/Tovalith)")
+    return path
+
+
+def wait_until(predicate, timeout, what):
+    """Polls predicate until it returns something true and returns that."""
+    deadline = time.monotonic() + timeout
+    while True:
+        result = predicate()
+        if result:
+            return result
+        if time.monotonic() >= deadline:
+            raise WaitTimeout(f"timed out after {timeout:g} s waiting for {what}")
+        time.sleep(POLL_INTERVAL)
+
+
+def _die_with_parent():
+    # If the harness itself is killed (a CTest timeout), its X server and
+    # clients must not outlive it.
+    ctypes.CDLL(None, use_errno=True).prctl(_PR_SET_PDEATHSIG, signal.SIGKILL, 0, 0, 0)
+
+
+def _raise_on_sigterm():
+    # A SIGTERM to the test runner must still run the sessions' clean-up.
+    if signal.getsignal(signal.SIGTERM) is signal.SIG_DFL:
+        def handler(signum, _frame):
+            raise SystemExit(128 + signum)
+        signal.signal(signal.SIGTERM, handler)
+
+
+class Process:
+    """A process started by a Session, with its standard error in a file."""
+
+    def __init__(self, name, popen, stderr_path, stdout_path):
+        self.name = name
+        self.popen = popen
+        self.pid = popen.pid
+        self.stderr_path = stderr_path
+        self.stdout_path = stdout_path
+
+    def running(self):
+        return self.popen.poll() is None
+
+    def wait(self, timeout=DEFAULT_TIMEOUT):
+        """Waits for the exit and returns the exit code."""
+        try:
+            return self.popen.wait(timeout)
+        except subprocess.TimeoutExpired:
+            raise WaitTimeout(f"{self.name} (pid {self.pid}) still runs after {timeout:g} s") from None
+
+    def stderr(self):
+        with open(self.stderr_path, encoding="utf-8", errors="replace") as f:
+            return f.read()
+
+    def stdout(self):
+        with open(self.stdout_path, encoding="utf-8", errors="replace") as f:
+            return f.read()
+
+    def log_lines(self):
+        return self.stderr().splitlines()
+
+    def wait_for_log(self, pattern, timeout=DEFAULT_TIMEOUT):
+        """Waits for a line of standard error matching the regular expression; returns the match."""
+        regex = re.compile(pattern)
+
+        def find():
+            running = self.running()
+            for line in self.log_lines():
+                match = regex.search(line)
+                if match:
+                    return match
+            if not running:
+                raise WaitTimeout(f"{self.name} exited ({self.popen.returncode}) without a line matching {pattern!r}")
+            return None
+
+        try:
+            return wait_until(find, timeout, f"a line matching {pattern!r} from {self.name}")
+        except WaitTimeout as e:
+            raise WaitTimeout(f"{e}; it wrote:\n{self.stderr()}") from None
+
+
+@dataclass(frozen=True)
+class Window:
+    """A window as listed in the tree; x and y are absolute (root) coordinates."""
+    id: int
+    title: str | None
+    wm_class: tuple
+    x: int
+    y: int
+    width: int
+    height: int
+
+    @property
+    def hex_id(self):
+        return hex(self.id)
+
+
+@dataclass(frozen=True)
+class WindowState:
+    """What xwininfo says about one window now."""
+    x: int
+    y: int
+    width: int
+    height: int
+    map_state: str  # "IsViewable", "IsUnMapped" or "IsUnviewable"
+    override_redirect: bool
+
+    @property
+    def mapped(self):
+        return self.map_state == "IsViewable"
+
+
+_TREE_LINE = re.compile(
+    r'^\s*(0x[0-9a-f]+) (?:"(.*)"|\(has no name\)): \((.*)\)\s+'
+    r'(\d+)x(\d+)[+-]-?\d+[+-]-?\d+\s+\+(-?\d+)\+(-?\d+)\s*$')
+
+
+class Session:
+    """A private Xvfb with openbox, and the processes started on it.
+
+    Use as a context manager; closing ends every process started here (by
+    process group and by the session's tag in their environment) and removes
+    the session's temporary folders.
+    """
+
+    def __init__(self, screen=SCREEN_SIZE, window_manager=True):
+        self.screen = screen
+        self.window_manager = window_manager
+        self.root = None
+        self.display = None
+        self.env = None
+        self._processes = []
+        self._server = None
+        self._wm = None
+        self._serial = itertools.count(1)
+
+    @property
+    def server_pid(self):
+        return self._server.pid
+
+    # --- life cycle -------------------------------------------------------
+
+    def __enter__(self):
+        _raise_on_sigterm()
+        self.root = tempfile.mkdtemp(prefix="tovalith-e2e-")
+        try:
+            self._start_server()
+            self.env = self._private_env()
+            if self.window_manager:
+                self._wm = self.start(["openbox", "--sm-disable"], name="openbox")
+                wait_until(self._wm_running, DEFAULT_TIMEOUT, "openbox to manage the screen")
+        except BaseException:
+            self.close(failed=True)
+            raise
+        return self
+
+    def __exit__(self, exc_type, exc, tb):
+        self.close(failed=exc_type is not None)
+        return False
+
+    def close(self, failed=False):
+        if failed:
+            self._report_failure()
+        for proc in reversed(self._processes):
+            if proc is not self._wm:
+                self._end(proc)
+        self._end_tagged()
+        if self._wm:
+            self._end(self._wm)
+        if self._server:
+            self._end(self._server)
+        self._processes = []
+        self._server = self._wm = None
+        if self.root:
+            shutil.rmtree(self.root, ignore_errors=True)
+            self.root = None
+
+    def _start_server(self):
+        read_end, write_end = os.pipe()
+        w, h = self.screen
+        logs = self._log_paths("Xvfb")
+        try:
+            with open(logs[0], "wb") as err, open(logs[1], "wb") as out:
+                popen = subprocess.Popen(
+                    ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{w}x{h}x24", "-nolisten", "tcp"],
+                    pass_fds=(write_end,), stdin=subprocess.DEVNULL, stdout=out, stderr=err,
+                    start_new_session=True, preexec_fn=_die_with_parent)
+        finally:
+            os.close(write_end)
+        self._server = Process("Xvfb", popen, *logs)
+        # Xvfb writes the display number once it accepts connections.
+        number = b""
+        with os.fdopen(read_end, "rb") as pipe:
+            while not number.endswith(b"\n"):
+                chunk = pipe.read(1)
+                if not chunk:
+                    raise RuntimeError(f"Xvfb did not start:\n{self._server.stderr()}")
+                number += chunk
+        self.display = ":" + number.decode().strip()
+
+    def _private_env(self):
+        dirs = {name: os.path.join(self.root, sub) for name, sub in (
+            ("HOME", "home"), ("XDG_CONFIG_HOME", "home/.config"), ("XDG_DATA_HOME", "home/.local/share"),
+            ("XDG_CACHE_HOME", "home/.cache"), ("XDG_STATE_HOME", "home/.local/state"),
+            ("XDG_RUNTIME_DIR", "runtime"), ("TMPDIR", "tmp"))}
+        for path in dirs.values():
+            os.makedirs(path, mode=0o700, exist_ok=True)
+        return {
+            "PATH": os.environ.get("PATH", "/usr/local/bin:/usr/bin:/bin"),
+            "LANG": "C.UTF-8",
+            "DISPLAY": self.display,
+            "QT_QPA_PLATFORM": "xcb",
+            # No session bus: nothing may autolaunch a dbus-daemon that outlives the session.
+            "DBUS_SESSION_BUS_ADDRESS": "unix:path=" + os.path.join(self.root, "no-session-bus"),
+            "TOVALITH_E2E_TAG": self.root,
+            **dirs,
+        }
+
+    def _wm_running(self):
+        out = self._text(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], check=False)
+        return "window id #" in out
+
+    def _log_paths(self, name):
+        base = os.path.join(self.root, f"{next(self._serial):02d}-{os.path.basename(name)}")
+        return base + ".stderr", base + ".stdout"
+
+    def _end(self, proc):
+        for sig, grace in ((signal.SIGTERM, 3.0), (signal.SIGKILL, 3.0)):
+            try:
+                os.killpg(proc.pid, sig)
+            except ProcessLookupError:
+                pass
+            try:
+                proc.popen.wait(grace)
+                return
+            except subprocess.TimeoutExpired:
+                continue
+
+    def _end_tagged(self):
+        # Processes that left our process groups (detached launches) still
+        # carry the session's tag in their environment.
+        tag = f"TOVALITH_E2E_TAG={self.root}".encode()
+        for entry in os.listdir("/proc"):
+            if not entry.isdigit() or int(entry) == os.getpid():
+                continue
+            try:
+                with open(f"/proc/{entry}/environ", "rb") as f:
+                    if tag not in f.read().split(b"\0"):
+                        continue
+                os.kill(int(entry), signal.SIGKILL)
+            except (OSError, ProcessLookupError):
+                continue
+
+    def _report_failure(self):
+        keep = os.environ.get("TOVALITH_E2E_ARTIFACTS")
+        if keep and self._server and self._server.running():
+            os.makedirs(keep, exist_ok=True)
+            shot = os.path.join(keep, f"failure-{int(time.time() * 1000)}.png")
+            try:
+                self.screenshot(shot)
+                print(f"screenshot: {shot}", file=sys.stderr)
+            except Exception as e:  # the report must not hide the original failure
+                print(f"no screenshot: {e}", file=sys.stderr)
+        for proc in self._processes:
+            text = proc.stderr().strip()
+            if text:
+                tail = "\n".join(text.splitlines()[-30:])
+                print(f"--- stderr of {proc.name} (pid {proc.pid}) ---\n{tail}", file=sys.stderr)
+
+    # --- processes --------------------------------------------------------
+
+    def start(self, argv, name=None, env=None):
+        """Starts a process on this display in its own process group; env adds to or
+        (with None values) removes from the private environment."""
+        name = name or os.path.basename(argv[0])
+        full_env = dict(self.env)
+        for key, value in (env or {}).items():
+            if value is None:
+                full_env.pop(key, None)
+            else:
+                full_env[key] = value
+        logs = self._log_paths(name)
+        with open(logs[0], "wb") as err, open(logs[1], "wb") as out:
+            popen = subprocess.Popen(argv, env=full_env, stdin=subprocess.DEVNULL, stdout=out, stderr=err,
+                                     start_new_session=True, preexec_fn=_die_with_parent)
+        proc = Process(name, popen, *logs)
+        self._processes.append(proc)
+        return proc
+
+    def start_tovalith(self, *args, env=None):
+        return self.start([tovalith_bin(), *args], name="Tovalith", env=env)
+
+    def run(self, argv, timeout=DEFAULT_TIMEOUT, check=True, input=None):
+        """Runs a short X tool on this display and returns its completed process (bytes output)."""
+        result = subprocess.run(argv, env=self.env, input=input, capture_output=True, timeout=timeout)
+        if check and result.returncode != 0:
+            raise RuntimeError(f"{' '.join(argv)} failed ({result.returncode}): "
+                               f"{result.stderr.decode(errors='replace').strip()}")
+        return result
+
+    def _text(self, argv, **kwargs):
+        return self.run(argv, **kwargs).stdout.decode("utf-8", errors="replace")
+
+    # --- windows ----------------------------------------------------------
+
+    def windows(self):
+        """Every window on the display, nested ones included, with title, class and absolute position."""
+        result = []
+        for line in self._text(["xwininfo", "-root", "-tree"]).splitlines():
+            m = _TREE_LINE.match(line)
+            if m:
+                wid, title, cls, w, h, x, y = m.groups()
+                result.append(Window(int(wid, 16), title, tuple(re.findall(r'"([^"]*)"', cls)),
+                                     int(x), int(y), int(w), int(h)))
+        return result
+
+    def window_pid(self, window):
+        out = self._text(["xprop", "-id", window.hex_id, "_NET_WM_PID"], check=False)
+        m = re.search(r"= (\d+)", out)
+        return int(m.group(1)) if m else None
+
+    def find_windows(self, title=None, wm_class=None, pid=None, size=None):
+        """Windows whose title equals title, whose WM_CLASS holds wm_class, which
+        belong to process pid (by _NET_WM_PID) and have size (width, height)."""
+        found = [w for w in self.windows()
+                 if (title is None or w.title == title)
+                 and (wm_class is None or wm_class in w.wm_class)
+                 and (size is None or (w.width, w.height) == tuple(size))]
+        if pid is not None:
+            found = [w for w in found if self.window_pid(w) == pid]
+        return found
+
+    def state(self, window):
+        """The window's current geometry, map state and override-redirect flag;
+        None once the window no longer exists."""
+        result = self.run(["xwininfo", "-id", window.hex_id], check=False)
+        if result.returncode != 0:
+            return None
+        out = result.stdout.decode("utf-8", errors="replace")
+
+        def field(label):
+            m = re.search(rf"^\s*{label}:\s*(\S+)", out, re.M)
+            if not m:
+                raise RuntimeError(f"xwininfo gave no {label} for {window.hex_id}:\n{out}")
+            return m.group(1)
+
+        return WindowState(int(field("Absolute upper-left X")), int(field("Absolute upper-left Y")),
+                           int(field("Width")), int(field("Height")), field("Map State"),
+                           field("Override Redirect State") == "yes")
+
+    def mapped(self, window):
+        state = self.state(window)
+        return state is not None and state.mapped
+
+    def wait_window(self, timeout=DEFAULT_TIMEOUT, mapped=True, **filters):
+        """Waits until exactly one window matches the filters of find_windows (and is
+        mapped, or unmapped for mapped=False, or either for None) and returns it."""
+        def one():
+            found = self.find_windows(**filters)
+            if mapped is not None:
+                found = [w for w in found if self.mapped(w) == mapped]
+            return found[0] if len(found) == 1 else None
+
+        return wait_until(one, timeout, f"one window with {filters} (mapped: {mapped})")
+
+    def wait_mapped(self, window, timeout=DEFAULT_TIMEOUT):
+        wait_until(lambda: self.mapped(window), timeout, f"{window.hex_id} to be mapped")
+
+    def wait_unmapped(self, window, timeout=DEFAULT_TIMEOUT):
+        """Waits until the window is unmapped or destroyed."""
+        wait_until(lambda: not self.mapped(window), timeout, f"{window.hex_id} to be unmapped")
+
+    def workarea(self):
+        """The available area of the screen (x, y, width, height) as the window manager reports it."""
+        out = self._text(["xprop", "-root", "_NET_WORKAREA"])
+        values = [int(v) for v in re.findall(r"\d+", out.split("=", 1)[1])]
+        return tuple(values[:4])
+
+    def active_window(self):
+        out = self._text(["xdotool", "getactivewindow"], check=False).strip()
+        return int(out) if out.isdigit() else None
+
+    def activate(self, window):
+        """Asks the window manager to activate the window (no synthetic input) and waits for it."""
+        self.run(["xdotool", "windowactivate", "--sync", str(window.id)])
+
+    # --- input through XTest ----------------------------------------------
+
+    def mousemove(self, x, y):
+        self.run(["xdotool", "mousemove", "--sync", str(x), str(y)])
+
+    def click(self, button=1):
+        self.run(["xdotool", "click", str(button)])
+
+    def mousedown(self, button=1):
+        self.run(["xdotool", "mousedown", str(button)])
+
+    def mouseup(self, button=1):
+        self.run(["xdotool", "mouseup", str(button)])
+
+    def key(self, *keys):
+        """Presses and releases each key combination, e.g. key("ctrl+s")."""
+        self.run(["xdotool", "key", *keys])
+
+    def keydown(self, *keys):
+        self.run(["xdotool", "keydown", *keys])
+
+    def keyup(self, *keys):
+        self.run(["xdotool", "keyup", *keys])
+
+    def type(self, text):
+        # Characters missing from the keymap are typed through a remapped
+        # spare keycode; without a pause the client may read them with the
+        # old map.
+        self.run(["xdotool", "type", "--delay", "40", "--", text])
+
+    # --- clipboard --------------------------------------------------------
+
+    def clipboard(self, target="UTF8_STRING"):
+        """The CLIPBOARD selection converted to target, as bytes; None while
+        nobody owns the selection or its owner does not offer target."""
+        result = self.run(["xclip", "-selection", "clipboard", "-o", "-t", target], check=False)
+        return result.stdout if result.returncode == 0 else None
+
+    def clipboard_targets(self):
+        targets = self.clipboard("TARGETS")
+        return targets.decode().split() if targets is not None else []
+
+    # --- another application ----------------------------------------------
+
+    def open_editor(self, text=""):
+        """Starts featherpad on a new file holding text; it has the focus when this returns."""
+        path = os.path.join(self.root, f"editor-{next(self._serial)}.txt")
+        with open(path, "w", encoding="utf-8") as f:
+            f.write(text)
+        return Editor(self, path)
+
+    # --- debugging --------------------------------------------------------
+
+    def screenshot(self, path):
+        """Writes the whole screen as a PNG file."""
+        write_png(path, *xwd_to_rgb(self.run(["xwd", "-root", "-silent"]).stdout))
+
+
+class Editor:
+    """featherpad editing one file; text() saves with ctrl+s and reads the file back.
+
+    It is set to save also an unmodified document and to add no final empty
+    line, so the file holds exactly what the editor holds.  Since XTest events
+    reach the editor in order, the save comes after every key sent before it."""
+
+    CONFIG = "[text]\nappendEmptyLine=false\nsaveUnmodified=true\nautoBracket=false\nautoReplace=false\n"
+
+    def __init__(self, session, path):
+        self.session = session
+        self.path = path
+        config_dir = os.path.join(session.env["XDG_CONFIG_HOME"], "featherpad")
+        os.makedirs(config_dir, exist_ok=True)
+        with open(os.path.join(config_dir, "fp.conf"), "w", encoding="utf-8") as f:
+            f.write(self.CONFIG)
+        self.process = session.start(["featherpad", path], name="featherpad")
+        self.window = session.wait_window(wm_class="featherpad", pid=self.process.pid)
+        wait_until(self.focused, DEFAULT_TIMEOUT, "featherpad to get the focus")
+
+    def focused(self):
+        return self.session.active_window() == self.window.id
+
+    def focus(self):
+        self.session.activate(self.window)
+
+    def text(self):
+        """What the editor holds: it is activated if it is not the active window,
+        saves with ctrl+s, and the file is read once written."""
+        if not self.focused():
+            self.focus()
+        os.utime(self.path, ns=(0, 0))
+        self.session.key("ctrl+s")
+        wait_until(lambda: os.stat(self.path).st_mtime_ns != 0, DEFAULT_TIMEOUT, "featherpad to save")
+        with open(self.path, encoding="utf-8") as f:
+            return f.read()
+
+
+def xwd_to_rgb(data):
+    """Decodes a TrueColor xwd dump (24 or 32 bits per pixel, 8 bits per colour)
+    into (width, height, rows of RGB bytes)."""
+    fields = struct.unpack(">25I", data[:100])
+    header_size, _, _, _, width, height, _, byte_order = fields[:8]
+    bits_per_pixel, bytes_per_line, _, red, green, blue = fields[11:17]
+    ncolors = fields[19]
+    if bits_per_pixel not in (24, 32) or (red, green, blue) != (0xFF0000, 0xFF00, 0xFF):
+        raise ValueError(f"unsupported xwd format: {bits_per_pixel} bpp, masks {red:x} {green:x} {blue:x}")
+    step = bits_per_pixel // 8
+    # Byte positions of red, green and blue within a pixel.
+    r, g, b = (2, 1, 0) if byte_order == 0 else (step - 3, step - 2, step - 1)
+    offset = header_size + 12 * ncolors
+    rows = []
+    for y in range(height):
+        start = offset + y * bytes_per_line
+        line = data[start:start + step * width]
+        rgb = bytearray(3 * width)
+        rgb[0::3], rgb[1::3], rgb[2::3] = line[r::step], line[g::step], line[b::step]
+        rows.append(bytes(rgb))
+    return width, height, rows
+
+
+def write_png(path, width, height, rows):
+    def chunk(kind, body):
+        return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body))
+
+    raw = b"".join(b"\0" + row for row in rows)
+    with open(path, "wb") as f:
+        f.write(b"\x89PNG\r\n\x1a\n")
+        f.write(chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)))
+        f.write(chunk(b"IDAT", zlib.compress(raw, 6)))
+        f.write(chunk(b"IEND", b""))
