@@ -1,10 +1,61 @@
 #include "palette/window1.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "palette/unicodeblocks.h"
+#include "platform/framework/clipboard.h"
+#include "platform/framework/clock.h"
 #include "platform/framework/screen.h"
+#include "platform/framework/system.h"
 #include "platform/framework/text.h"
+#include "platform/framework/tooltip.h"
+#include "platform/kit/remotecontrol.h"
 #include "shell/mainmenubar.h"
 #include "shell/module1.h"
 #include "shell/pictures.h"
+
+using platform::BevelButton;
+using platform::Listbox;
+using platform::Ref;
+using platform::Timer;
+
+namespace {
+
+constexpr platform::Color kBlack = platform::RGB(0, 0, 0);
+constexpr platform::Color kWhite = platform::RGB(255, 255, 255);
+constexpr platform::Color kBlue = platform::RGB(0, 0, 255);
+// The highest code point paging reaches, far above U+10FFFF.
+constexpr double kHighestPointer = 1991376640;
+// "!", the first printable character after the space.
+constexpr double kLowestPointer = 33;
+
+template <class C>
+Ref<C> Placed(Ref<C> control, int left, int top, int width, int height) {
+  control->SetBounds(left, top, width, height);
+  return control;
+}
+
+Ref<Timer> MakeTimer(int period) {
+  auto timer = platform::MakeRef<Timer>();
+  timer->SetPeriod(period);
+  timer->SetMode(Timer::kModeOff);
+  return timer;
+}
+
+void SetupBevelButton(BevelButton& button, const std::string& caption, BevelButton::CaptionAlignment alignment) {
+  button.SetCaption(caption);
+  button.SetCaptionAlignment(alignment);
+  button.SetTextFont("System");
+}
+
+void FillRect(platform::Graphics& g, platform::Color color) {
+  g.SetForeColor(color);
+  g.FillRect(0, 0, g.Width(), g.Height());
+}
+
+}  // namespace
 
 Window1::Window1() {
   SetBackdrop(Pictures::Toolbar1());
@@ -16,7 +67,259 @@ Window1::Window1() {
   SetCloseButton(false);
   SetResizable(false);
   SetBackColor(platform::RGB(220, 220, 220));
+
+  Listbox1 = Placed(AddControl<Listbox>("Listbox1"), 0, 27, 320, 640);
+  Listbox1->SetTextFont("Lucida Grande");
+  Listbox1->SetTextSize(28);
+  Listbox1->SetColumnCount(15);
+  Listbox1->SetColumnWidths("40,40,40,40,40,40,40,40,40,40,40,40,40,40,40");
+  Listbox1->SetDefaultRowHeight(40);
+  Listbox1->SetSelectionType(Listbox::SelectionType::Multiple);
+  Listbox1->SetGridLinesHorizontal(Listbox::GridLines::ThinDotted);
+  Listbox1->SetGridLinesVertical(Listbox::GridLines::ThinDotted);
+  Listbox1->SetHasBorder(false);
+  Listbox1->SetScrollBarVertical(true);
+  Listbox1->Open = [this] { Listbox1_Open(); };
+  Listbox1->MouseDown = [this](int x, int y) { return Listbox1_MouseDown(x, y); };
+  Listbox1->CellBackgroundPaint = [this](platform::Graphics& g, int row, int column) {
+    return Listbox1_CellBackgroundPaint(g, row, column);
+  };
+  Listbox1->CellTextPaint = [this](platform::Graphics& g, int row, int column, int x, int y) {
+    return Listbox1_CellTextPaint(g, row, column, x, y);
+  };
+  Listbox1->MouseWheel = [this](int x, int y, int deltaX, int deltaY) {
+    return Listbox1_MouseWheel(x, y, deltaX, deltaY);
+  };
+  Listbox1->CellClick = [this](int row, int column, int x, int y) { return Listbox1_CellClick(row, column, x, y); };
+
+  LbxFonts = Placed(AddControl<Listbox>("LbxFonts"), 0, 34, 219, 633);
+  LbxFonts->SetVisible(false);
+  LbxFonts->SetTextFont("System");
+  LbxFonts->SetTextSize(16);
+  LbxFonts->SetColumnCount(1);
+  LbxFonts->SetSelectionType(Listbox::SelectionType::Single);
+  LbxFonts->SetHasBorder(true);
+  LbxFonts->SetScrollBarVertical(true);
+  LbxFonts->MouseDown = [this](int x, int y) { return LbxFonts_MouseDown(x, y); };
+
+  TimerMouseUp = MakeTimer(100);
+  TimerMouseUp->Action = [this](Timer& sender) { TimerMouseUp_Action(sender); };
+
+  UpDownArrows1 = Placed(AddControl<platform::UpDownArrows>("UpDownArrows1"), 304, 1, 13, 23);
+  UpDownArrows1->Down = [this] { UpDownArrows1_Down(); };
+  UpDownArrows1->Up = [this] { UpDownArrows1_Up(); };
+  UpDownArrows1->Open = [this] { UpDownArrows1_Open(); };
+
+  CvsTrafficLights = Placed(AddControl<platform::Canvas>("CvsTrafficLights"), 7, 5, 52, 12);
+  CvsTrafficLights->SetBackdrop(Pictures::trafficlightsminimize1x());
+
+  LbxCharts = Placed(AddControl<Listbox>("LbxCharts"), 54, 27, 265, 330);
+  LbxCharts->SetVisible(false);
+  LbxCharts->SetTextFont("System");
+  LbxCharts->SetTextSize(16);
+  LbxCharts->SetColumnCount(2);
+  LbxCharts->SetColumnWidths("80,*");
+  LbxCharts->SetSelectionType(Listbox::SelectionType::Single);
+  LbxCharts->SetGridLinesVertical(Listbox::GridLines::None);
+  LbxCharts->SetHasBorder(true);
+  LbxCharts->SetScrollBarVertical(true);
+  LbxCharts->Open = [this] { LbxCharts_Open(); };
+  LbxCharts->CellClick = [this](int row, int column, int x, int y) { return LbxCharts_CellClick(row, column, x, y); };
+  LbxCharts->KeyDown = [this](const std::string& key) { return LbxCharts_KeyDown(key); };
+  LbxCharts->LostFocus = [this] { LbxCharts_LostFocus(); };
+  LbxCharts->MouseMove = [this](int x, int y) { LbxCharts_MouseMove(x, y); };
+
+  ButtonUnicodePage11 = Placed(AddControl<BevelButton>("ButtonUnicodePage11"), 95, 0, 139, 26);
+  SetupBevelButton(*ButtonUnicodePage11, "Latin (ASCII)", BevelButton::CaptionAlignment::Left);
+  ButtonUnicodePage11->SetHelpTag("Latin (ASCII)");
+  ButtonUnicodePage11->Action = [this] { ButtonUnicodePage11_Action(); };
+
+  BtnFont = Placed(AddControl<BevelButton>("BtnFont"), 1, 668, 158, 26);
+  SetupBevelButton(*BtnFont, "Lucida Grande", BevelButton::CaptionAlignment::Left);
+
+  TextArea1 = Placed(AddControl<platform::TextArea>("TextArea1"), -82, 0, 42, 40);
+
+  TimerFillListBox = MakeTimer(4);
+  TimerFillListBox->Action = [this](Timer& sender) { TimerFillListBox_Action(sender); };
+
+  BtnBringFront = Placed(AddControl<BevelButton>("BtnBringFront"), 160, 668, 158, 26);
+  SetupBevelButton(*BtnBringFront, Module1::BringToFront(), BevelButton::CaptionAlignment::Left);
+
+  CvsInfo = Placed(AddControl<platform::Canvas>("CvsInfo"), 272, 0, 26, 26);
+  CvsInfo->SetBackdrop(Pictures::NSInfo_1x());
+
+  BtnBefore = Placed(AddControl<BevelButton>("BtnBefore"), 68, 0, 26, 26);
+  SetupBevelButton(*BtnBefore, "\u25C0\uFE0E", BevelButton::CaptionAlignment::Center);
+  BtnBefore->SetHelpTag("Page before");
+
+  BtnAfter = Placed(AddControl<BevelButton>("BtnAfter"), 235, 0, 26, 26);
+  SetupBevelButton(*BtnAfter, "\u25B6\uFE0E", BevelButton::CaptionAlignment::Center);
+  BtnAfter->SetHelpTag("Page After");
+
+  CvsWindowBoxes = Placed(AddControl<platform::Canvas>("CvsWindowBoxes"), 352, 0, 54, 27);
+  CvsWindowBoxes->SetBackdrop(Pictures::WindowBoxes());
+
+  TimerRetireLbxFonts = MakeTimer(100);
+
+  TimerRetireLbxCharts = MakeTimer(100);
+  TimerRetireLbxCharts->Action = [this](Timer& sender) { TimerRetireLbxCharts_Action(sender); };
+
+  CvsCopy = Placed(AddControl<ButtonCanvas>("CvsCopy"), 277, 694, 41, 22);
+  CvsCopy->SetBackdrop(Pictures::enter());
+
+  Rectangle1 = Placed(AddControl<platform::Rectangle>("Rectangle1"), 1, 694, 243, 22);
+  Rectangle1->SetFillColor(kWhite);
+  Rectangle1->SetBorderWidth(1);
+  Rectangle1->SetBorderColors(platform::RGB(127, 127, 127), platform::RGB(127, 127, 127));
+
+  LabelKeysTyped = Placed(AddControl<platform::Label>("LabelKeysTyped"), 4, 694, 216, 20);
+  LabelKeysTyped->SetAlignment(platform::Label::Alignment::Left);
+
+  CvsClearX = Placed(AddControl<platform::Canvas>("CvsClearX"), 226, 700, 11, 11);
+  CvsClearX->SetBackdrop(Pictures::ClearX());
+
+  TextArea2 = Placed(AddControl<platform::TextArea>("TextArea2"), -82, 61, 42, 40);
+
+  CvsBackspace = Placed(AddControl<ButtonCanvas>("CvsBackspace"), 245, 694, 33, 22);
+  CvsBackspace->SetBackdrop(Pictures::BackSpace());
 }
+
+// The character grid.
+
+void Window1::Listbox1_Open() {
+  for (int row = 0; row < 16; ++row) Listbox1->AddRow(std::vector<std::string>(Listbox1->ColumnCount(), " "));
+  FillListBox();
+}
+
+bool Window1::Listbox1_MouseDown(int x, int y) {
+  ListBox1_Clicked(x, y);
+  // Handled: the grid selects no row, and the press is entered once.
+  return true;
+}
+
+bool Window1::Listbox1_CellBackgroundPaint(platform::Graphics& g, int row, int column) {
+  const int selected = Listbox1->ListIndex();
+  if (row == selected && column != ColumnClicked) {
+    FillRect(g, kWhite);
+    return true;
+  }
+  if (row == selected && column == ColumnClicked) {
+    FillRect(g, kBlue);
+    return true;
+  }
+  if (Module1::InvertListBox1 && row == Module1::laRow && column == Module1::laColumn) {
+    FillRect(g, kBlue);
+    return true;
+  }
+  return false;
+}
+
+bool Window1::Listbox1_CellTextPaint(platform::Graphics& g, int row, int column, int /*x*/, int /*y*/) {
+  g.SetTextFont(CurrentFont);
+  g.SetForeColor(kBlack);
+  const int selected = Listbox1->ListIndex();
+  if (row == selected) {
+    if (column == ColumnClicked) g.SetForeColor(kWhite);
+  } else if (Module1::InvertListBox1 && row == Module1::laRow && column == Module1::laColumn) {
+    g.SetForeColor(kWhite);
+  }
+  return false;
+}
+
+bool Window1::Listbox1_MouseWheel(int /*x*/, int /*y*/, int /*deltaX*/, int deltaY) {
+  if (deltaY > 0) {
+    Up(Currentpointer + 8 * deltaY);
+    return false;
+  }
+  if (deltaY < 0) {
+    Down(Currentpointer - 8 * std::abs(deltaY));
+    return false;
+  }
+  // Sideways only: the grid does not scroll sideways either.
+  return true;
+}
+
+bool Window1::Listbox1_CellClick(int /*row*/, int /*column*/, int x, int y) {
+  ListBox1_Clicked(x, y);
+  return false;
+}
+
+bool Window1::LbxFonts_MouseDown(int /*x*/, int /*y*/) {
+  // The list selects nothing itself; the release picks.
+  return true;
+}
+
+void Window1::TimerMouseUp_Action(Timer& sender) {
+  if (platform::System::MouseDown()) return;
+  const int row = RowClicked;
+  const int column = ColumnClicked;
+  RowClicked = -1;
+  ColumnClicked = -1;
+  Listbox1->InvalidateCell(row, column);
+  sender.SetMode(Timer::kModeOff);
+}
+
+void Window1::UpDownArrows1_Down() { Down(0); }
+
+void Window1::UpDownArrows1_Up() { Up(0); }
+
+void Window1::UpDownArrows1_Open() { UpDownArrows1->SetLeft(304); }
+
+// The block list.
+
+void Window1::LbxCharts_Open() {
+  lignes = UnicodeBlocks::Lines(UnicodeBlocks::Table());
+  // The rows come sorted by name behind "Latin (ASCII)".
+  for (const UnicodeBlocks::Row& row : UnicodeBlocks::BlockListRows(lignes)) {
+    LbxCharts->AddRow({std::string(row.rangeText), std::string(row.name)});
+  }
+  if (LbxCharts->ListIndex() == -1) LbxCharts->SetListIndex(0);
+}
+
+bool Window1::LbxCharts_CellClick(int row, int column, int x, int y) {
+  HandleLbxCharts_CellClick(row, column, x, y);
+  return true;
+}
+
+bool Window1::LbxCharts_KeyDown(const std::string& key) {
+  platform::Tooltip::Hide();
+  if (key == "\x1b") {
+    LbxCharts->SetVisible(false);
+    return true;
+  }
+  for (int row = 0; row < LbxCharts->ListCount(); ++row) {
+    if (platform::StartsWithIgnoreCase(LbxCharts->Cell(row, 1), key)) {
+      LbxCharts->SetListIndex(row);
+      break;
+    }
+  }
+  return true;
+}
+
+void Window1::LbxCharts_LostFocus() { TimerRetireLbxCharts->SetMode(Timer::kModeSingle); }
+
+void Window1::LbxCharts_MouseMove(int x, int y) {
+  const int column = LbxCharts->ColumnFromXY(x, y);
+  if (0 < x && (column == 0 || column == 1) && x < LbxCharts->Width() - 20 && 0 < y && y < LbxCharts->Height()) {
+    platform::Tooltip::Show(LbxCharts->Cell(LbxCharts->RowFromXY(x, y), column), x + 40, y + 20, true);
+  } else {
+    platform::Tooltip::Hide();
+  }
+}
+
+void Window1::ButtonUnicodePage11_Action() { ButtonUnicodePage1_Action(); }
+
+void Window1::TimerFillListBox_Action(Timer& sender) {
+  FillListBox();
+  sender.SetMode(Timer::kModeOff);
+}
+
+void Window1::TimerRetireLbxCharts_Action(Timer& sender) {
+  LbxCharts->SetVisible(false);
+  sender.SetMode(Timer::kModeOff);
+}
+
+// The window.
 
 void Window1::Event_Open() {
   SetHeight(695);
@@ -27,4 +330,147 @@ void Window1::Event_Open() {
   } else {
     SetLeft(platform::Screen(0).AvailableLeft);
   }
+}
+
+// Methods.
+
+void Window1::FillListBox() {
+  for (int column = 0; column < 8; ++column) Listbox1->SetColumnAlignment(column, Listbox::Alignment::Center);
+  double p = Currentpointer;
+  for (int row = 0; row < 16; ++row) {
+    const auto first = static_cast<long long>(p);
+    std::string text;
+    for (int column = 0; column < 8; ++column) {
+      if (column > 0) text += Module1::Tab();
+      // A number that is no character (a surrogate, above U+10FFFF) leaves
+      // its cell empty.
+      text += platform::Chr(first + column);
+    }
+    Listbox1->SetCell(row, -1, text);
+    p += 8;
+  }
+}
+
+void Window1::Up(double target) {
+  if (LbxCharts->Visible()) LbxCharts->SetVisible(false);
+  if (LbxFonts->Visible()) LbxFonts->SetVisible(false);
+  // At most one move per 5 ticks, however fast the wheel turns; the first
+  // call of the run only starts the count.
+  static double lastTicks = static_cast<double>(platform::Ticks());
+  if (static_cast<double>(platform::Ticks()) < lastTicks + 5) return;
+  Currentpointer = target == 0 ? Currentpointer + 8 : target;
+  Currentpointer = std::min(Currentpointer, kHighestPointer);
+  TimerFillListBox->Reset();
+  ButtonUnicodePage11->SetCaption(FindPage());
+  ButtonUnicodePage11->SetHelpTag(ButtonUnicodePage11->Caption());
+  lastTicks = static_cast<double>(platform::Ticks());
+}
+
+void Window1::Down(double target) {
+  if (LbxCharts->Visible()) LbxCharts->SetVisible(false);
+  if (LbxFonts->Visible()) LbxFonts->SetVisible(false);
+  static double lastTicks = static_cast<double>(platform::Ticks());
+  if (static_cast<double>(platform::Ticks()) < lastTicks + 5) return;
+  if (Currentpointer == kLowestPointer) return;
+  Currentpointer = target == 0 ? Currentpointer - 8 : target;
+  Currentpointer = std::max(Currentpointer, kLowestPointer);
+  TimerFillListBox->Reset();
+  ButtonUnicodePage11->SetCaption(FindPage());
+  ButtonUnicodePage11->SetHelpTag(ButtonUnicodePage11->Caption());
+  lastTicks = static_cast<double>(platform::Ticks());
+}
+
+void Window1::FontButton_Action() {
+  if (LbxCharts->Visible()) LbxCharts->SetVisible(false);
+}
+
+void Window1::ButtonUnicodePage1_Action() {
+  if (LbxFonts->Visible()) LbxFonts->SetVisible(false);
+  LbxCharts->SetVisible(!LbxCharts->Visible());
+  if (LbxCharts->Visible()) {
+    const std::string caption = ButtonUnicodePage11->Caption();
+    for (int row = 0; row < LbxCharts->ListCount(); ++row) {
+      if (platform::EqualsIgnoreCase(LbxCharts->Cell(row, 1), caption)) {
+        LbxCharts->SetListIndex(row);
+        break;
+      }
+    }
+    LbxCharts->SetFocus();
+  }
+}
+
+std::string Window1::FindPage() { return std::string(UnicodeBlocks::FindPage(lignes, Currentpointer)); }
+
+void Window1::BtnBringFront_Action() {
+  LbxCharts->SetVisible(false);
+  LbxFonts->SetVisible(false);
+}
+
+void Window1::BtnBefore_Action() {
+  LbxCharts->SetVisible(false);
+  LbxFonts->SetVisible(false);
+  // No wrapping to the end of the list.
+  if (LbxCharts->ListIndex() <= 0) return;
+  ShowPage(LbxCharts->ListIndex() - 1);
+}
+
+void Window1::BtnAfter_Action() {
+  LbxCharts->SetVisible(false);
+  LbxFonts->SetVisible(false);
+  if (LbxCharts->ListIndex() == -1) LbxCharts->SetListIndex(0);
+  // No wrapping to the start of the list.
+  if (LbxCharts->ListIndex() == LbxCharts->ListCount() - 1) return;
+  ShowPage(LbxCharts->ListIndex() + 1);
+}
+
+void Window1::ShowPage(int row) {
+  LbxCharts->SetListIndex(row);
+  Currentpointer = UnicodeBlocks::BlockStart(LbxCharts->Cell(row, 0));
+  ButtonUnicodePage11->SetCaption(LbxCharts->Cell(row, 1));
+  ButtonUnicodePage11->SetHelpTag(ButtonUnicodePage11->Caption());
+  FillListBox();
+}
+
+void Window1::ListBox1_Clicked(int x, int y) {
+  if (LbxCharts->Visible()) return;
+  if (LbxFonts->Visible()) return;
+  RowClicked = RowfromY(Listbox1, y);
+  ColumnClicked = ColumnFromX(Listbox1, x);
+  platform::Clipboard c;
+  TextArea1->SetText(Listbox1->Cell(RowClicked, ColumnClicked));
+  TextArea1->SetSelStart(0);
+  TextArea1->SetSelTextSize(28);
+  TextArea1->SetSelLength(static_cast<int>(platform::CodePointCount(TextArea1->Text())));
+  TextArea1->SetSelTextFont(BtnFont->Caption());
+  const platform::RichTextData rtf = TextArea1->StyledText().RTFData();
+  c.AddRawData(rtf, "public.rtf");
+  c.SetText(Listbox1->Cell(RowClicked, ColumnClicked));
+  c.Close();
+  RemoteControlMBS::MacPressCommandKey(true);
+  RemoteControlMBS::MacPressKey(static_cast<int>(platform::Asc("v")), 9);
+  RemoteControlMBS::MacPressCommandKey(false);
+  Listbox1->InvalidateCell(RowClicked, ColumnClicked);
+  TimerMouseUp->SetMode(Timer::kModeMultiple);
+}
+
+void Window1::HandleLbxCharts_CellClick(int row, int /*column*/, int x, int /*y*/) {
+  platform::System::DebugLog(std::to_string(x));
+  // The rightmost 20 pixels are the scroll bar's.
+  if (x >= LbxCharts->Width() - 20) return;
+  platform::System::DebugLog("Window1.HandleLbxCharts_CellClick");
+  ButtonUnicodePage11->SetCaption(LbxCharts->Cell(row, 1));
+  ButtonUnicodePage11->SetHelpTag(ButtonUnicodePage11->Caption());
+  TimerRetireLbxCharts->SetMode(Timer::kModeSingle);
+  Currentpointer = UnicodeBlocks::BlockStart(LbxCharts->Cell(row, 0));
+  FillListBox();
+  LbxCharts->SetListIndex(row);
+}
+
+int Window1::RowfromY(const Ref<Listbox>& list, int y) {
+  return static_cast<int>(std::floor(static_cast<double>(y) / list->RowHeight())) + list->ScrollPosition();
+}
+
+int Window1::ColumnFromX(const Ref<Listbox>& /*list*/, int x) {
+  // Forty pixels whatever the list.
+  return static_cast<int>(std::floor(static_cast<double>(x) / 40));
 }

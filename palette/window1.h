@@ -5,6 +5,12 @@
 #include <string_view>
 #include <vector>
 
+#include "palette/buttoncanvas.h"
+#include "platform/framework/control.h"
+#include "platform/framework/graphics.h"
+#include "platform/framework/listbox.h"
+#include "platform/framework/textarea.h"
+#include "platform/framework/timer.h"
 #include "platform/framework/window.h"
 
 class Info;
@@ -16,9 +22,76 @@ class Window1 : public platform::Window {
   int ColumnClicked = 0;
   int RowClicked = 0;
   std::string CurrentFont = "System";
+  // The code point of the grid's first cell.
   double Currentpointer = 33;
   std::vector<std::string_view> lignes;
   platform::Ref<Info> nFo;
 
+  // Controls and timers, in creation order.
+  platform::Ref<platform::Listbox> Listbox1;
+  platform::Ref<platform::Listbox> LbxFonts;
+  platform::Ref<platform::Timer> TimerMouseUp;
+  platform::Ref<platform::UpDownArrows> UpDownArrows1;
+  platform::Ref<platform::Canvas> CvsTrafficLights;
+  platform::Ref<platform::Listbox> LbxCharts;
+  platform::Ref<platform::BevelButton> ButtonUnicodePage11;
+  platform::Ref<platform::BevelButton> BtnFont;
+  platform::Ref<platform::TextArea> TextArea1;
+  platform::Ref<platform::Timer> TimerFillListBox;
+  platform::Ref<platform::BevelButton> BtnBringFront;
+  platform::Ref<platform::Canvas> CvsInfo;
+  platform::Ref<platform::BevelButton> BtnBefore;
+  platform::Ref<platform::BevelButton> BtnAfter;
+  platform::Ref<platform::Canvas> CvsWindowBoxes;
+  platform::Ref<platform::Timer> TimerRetireLbxFonts;
+  platform::Ref<platform::Timer> TimerRetireLbxCharts;
+  platform::Ref<ButtonCanvas> CvsCopy;
+  platform::Ref<platform::Rectangle> Rectangle1;
+  platform::Ref<platform::Label> LabelKeysTyped;
+  platform::Ref<platform::Canvas> CvsClearX;
+  platform::Ref<platform::TextArea> TextArea2;
+  platform::Ref<ButtonCanvas> CvsBackspace;
+
+  // Control events, by control in creation order.
+  void Listbox1_Open();
+  bool Listbox1_MouseDown(int x, int y);
+  bool Listbox1_CellBackgroundPaint(platform::Graphics& g, int row, int column);
+  bool Listbox1_CellTextPaint(platform::Graphics& g, int row, int column, int x, int y);
+  bool Listbox1_MouseWheel(int x, int y, int deltaX, int deltaY);
+  bool Listbox1_CellClick(int row, int column, int x, int y);
+  bool LbxFonts_MouseDown(int x, int y);
+  void TimerMouseUp_Action(platform::Timer& sender);
+  void UpDownArrows1_Down();
+  void UpDownArrows1_Up();
+  void UpDownArrows1_Open();
+  void LbxCharts_Open();
+  bool LbxCharts_CellClick(int row, int column, int x, int y);
+  bool LbxCharts_KeyDown(const std::string& key);
+  void LbxCharts_LostFocus();
+  void LbxCharts_MouseMove(int x, int y);
+  void ButtonUnicodePage11_Action();
+  void TimerFillListBox_Action(platform::Timer& sender);
+  void TimerRetireLbxCharts_Action(platform::Timer& sender);
+
   void Event_Open() override;
+
+  void FillListBox();
+  void Up(double target);
+  void Down(double target);
+  void FontButton_Action();
+  void ButtonUnicodePage1_Action();
+  std::string FindPage();
+  void BtnBringFront_Action();
+  void BtnBefore_Action();
+  void BtnAfter_Action();
+  void ListBox1_Clicked(int x, int y);
+  void BtnInfo_Action();
+  void HandleLbxCharts_CellClick(int row, int column, int x, int y);
+  void HandleLbxFonts_MouseUp();
+  int RowfromY(const platform::Ref<platform::Listbox>& list, int y);
+  int ColumnFromX(const platform::Ref<platform::Listbox>& list, int x);
+
+ private:
+  // The block list's row that becomes the page.
+  void ShowPage(int row);
 };

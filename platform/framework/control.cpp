@@ -3,6 +3,10 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPushButton>
+#include <QStyle>
+#include <QStyleOption>
+#include <QTimer>
 #include <QWidget>
 
 #include "platform/framework/dispatch.h"
@@ -49,6 +53,77 @@ class CanvasWidget final : public QWidget {
  private:
   Canvas& canvas_;
   bool pressHandled_ = false;
+};
+
+// Two arrow buttons, up above down. A held arrow repeats after a pause,
+// as a stepper does.
+class ArrowsWidget final : public QWidget {
+ public:
+  ArrowsWidget(UpDownArrows& arrows, QWidget* parent) : QWidget(parent), arrows_(arrows) {
+    repeat_.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&repeat_, &QTimer::timeout, this, [this] {
+      repeat_.setInterval(kRepeatInterval);
+      Raise();
+    });
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    for (const QStyle::SubControl part : {QStyle::SC_SpinBoxUp, QStyle::SC_SpinBoxDown}) {
+      QStyleOption arrow;
+      arrow.initFrom(this);
+      const bool up = part == QStyle::SC_SpinBoxUp;
+      arrow.rect = up ? QRect(0, 0, width(), height() / 2) : QRect(0, height() / 2, width(), height() - height() / 2);
+      if (pressed_ == part) painter.fillRect(arrow.rect, palette().mid());
+      style()->drawPrimitive(up ? QStyle::PE_IndicatorSpinUp : QStyle::PE_IndicatorSpinDown, &arrow, &painter, this);
+    }
+  }
+  void mousePressEvent(QMouseEvent* event) override {
+    if (event->button() != Qt::LeftButton) return;
+    pressed_ = event->position().y() < height() / 2.0 ? QStyle::SC_SpinBoxUp : QStyle::SC_SpinBoxDown;
+    update();
+    Raise();
+    repeat_.start(kRepeatDelay);
+  }
+  void mouseReleaseEvent(QMouseEvent*) override {
+    repeat_.stop();
+    pressed_ = QStyle::SC_None;
+    update();
+  }
+
+ private:
+  static constexpr int kRepeatDelay = 400;
+  static constexpr int kRepeatInterval = 80;
+  void Raise() {
+    if (pressed_ == QStyle::SC_SpinBoxUp) Dispatch("UpDownArrows.Up", [&] { arrows_.Event_Up(); });
+    if (pressed_ == QStyle::SC_SpinBoxDown) Dispatch("UpDownArrows.Down", [&] { arrows_.Event_Down(); });
+  }
+  UpDownArrows& arrows_;
+  QTimer repeat_;
+  QStyle::SubControl pressed_ = QStyle::SC_None;
+};
+
+class RectangleWidget final : public QWidget {
+ public:
+  explicit RectangleWidget(QWidget* parent) : QWidget(parent) {}
+  Color fill = RGB(255, 255, 255);
+  int borderWidth = 1;
+  Color topLeft;
+  Color bottomRight;
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    painter.fillRect(rect(), QColor(fill.red, fill.green, fill.blue));
+    const int b = borderWidth;
+    const QColor light(topLeft.red, topLeft.green, topLeft.blue);
+    const QColor dark(bottomRight.red, bottomRight.green, bottomRight.blue);
+    painter.fillRect(0, 0, width(), b, light);
+    painter.fillRect(0, 0, b, height(), light);
+    painter.fillRect(0, height() - b, width(), b, dark);
+    painter.fillRect(width() - b, 0, b, height(), dark);
+  }
 };
 
 }  // namespace
@@ -126,6 +201,65 @@ void Label::SetAlignment(Alignment alignment) {
                                    : alignment == Alignment::Right ? Qt::AlignRight
                                                                    : Qt::AlignLeft;
   static_cast<QLabel*>(NativeWidget())->setAlignment(horizontal | Qt::AlignVCenter);
+}
+
+BevelButton::BevelButton(Window& owner, std::string name) : Control(owner, std::move(name)) {
+  auto* button = new QPushButton(owner.NativeWidget());
+  QObject::connect(button, &QPushButton::clicked, button, [this] { Dispatch("BevelButton.Action", [&] { Event_Action(); }); });
+  SetWidget(button);
+}
+
+std::string BevelButton::Caption() const { return static_cast<QPushButton*>(NativeWidget())->text().toStdString(); }
+
+void BevelButton::SetCaption(const std::string& caption) {
+  static_cast<QPushButton*>(NativeWidget())->setText(QString::fromStdString(caption));
+}
+
+void BevelButton::SetCaptionAlignment(CaptionAlignment alignment) {
+  NativeWidget()->setStyleSheet(alignment == CaptionAlignment::Left ? "text-align: left; padding-left: 6px;" : "");
+}
+
+void BevelButton::SetTextFont(const std::string& font) {
+  QFont qfont = NativeWidget()->font();
+  SetFrameworkFont(qfont, font, 0);
+  NativeWidget()->setFont(qfont);
+}
+
+void BevelButton::Event_Action() {
+  if (Action) Action();
+}
+
+UpDownArrows::UpDownArrows(Window& owner, std::string name) : Control(owner, std::move(name)) {
+  SetWidget(new ArrowsWidget(*this, owner.NativeWidget()));
+}
+
+void UpDownArrows::Event_Up() {
+  if (Up) Up();
+}
+
+void UpDownArrows::Event_Down() {
+  if (Down) Down();
+}
+
+Rectangle::Rectangle(Window& owner, std::string name) : Control(owner, std::move(name)) {
+  SetWidget(new RectangleWidget(owner.NativeWidget()));
+}
+
+void Rectangle::SetFillColor(Color color) {
+  static_cast<RectangleWidget*>(NativeWidget())->fill = color;
+  Invalidate();
+}
+
+void Rectangle::SetBorderWidth(int width) {
+  static_cast<RectangleWidget*>(NativeWidget())->borderWidth = width;
+  Invalidate();
+}
+
+void Rectangle::SetBorderColors(Color topLeft, Color bottomRight) {
+  auto* widget = static_cast<RectangleWidget*>(NativeWidget());
+  widget->topLeft = topLeft;
+  widget->bottomRight = bottomRight;
+  Invalidate();
 }
 
 }  // namespace platform

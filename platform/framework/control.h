@@ -92,4 +92,38 @@ class Label : public Control {
   void SetAlignment(Alignment alignment);
 };
 
+// A push button with a text caption.
+class BevelButton : public Control {
+ public:
+  enum class CaptionAlignment { Left, Center };
+  BevelButton(Window& owner, std::string name);
+  std::string Caption() const;
+  void SetCaption(const std::string& caption);
+  void SetCaptionAlignment(CaptionAlignment alignment);
+  // "System" is the desktop's own font.
+  void SetTextFont(const std::string& font);
+  // Raised by a release inside the button after a press on it.
+  std::function<void()> Action;
+  virtual void Event_Action();
+};
+
+// A pair of small arrow buttons, up above down. Holding one repeats it.
+class UpDownArrows : public Control {
+ public:
+  UpDownArrows(Window& owner, std::string name);
+  std::function<void()> Up;
+  std::function<void()> Down;
+  virtual void Event_Up();
+  virtual void Event_Down();
+};
+
+// A filled rectangle with a border.
+class Rectangle : public Control {
+ public:
+  Rectangle(Window& owner, std::string name);
+  void SetFillColor(Color color);
+  void SetBorderWidth(int width);
+  void SetBorderColors(Color topLeft, Color bottomRight);
+};
+
 }  // namespace platform

@@ -4,6 +4,7 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPixmap>
+#include <cmath>
 
 #include "platform/framework/bundle.h"
 
@@ -49,11 +50,14 @@ void Graphics::SetBold(bool bold) {
   ApplyFont();
 }
 
+void SetFrameworkFont(QFont& font, const std::string& family, double points) {
+  font.setFamily(family.empty() || family == "System" ? QFont().family() : QString::fromStdString(family));
+  if (points > 0) font.setPixelSize(static_cast<int>(std::lround(points)));
+}
+
 void Graphics::ApplyFont() {
   QFont font = painter_.font();
-  // "System" names the desktop's own font, as an empty name does.
-  if (!font_.empty() && font_ != "System") font.setFamily(QString::fromStdString(font_));
-  if (size_ > 0) font.setPointSizeF(size_);
+  SetFrameworkFont(font, font_, size_);
   font.setBold(bold_);
   painter_.setFont(font);
 }

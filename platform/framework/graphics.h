@@ -7,6 +7,7 @@
 #include "platform/framework/color.h"
 #include "platform/framework/ref.h"
 
+class QFont;
 class QPainter;
 class QPixmap;
 
@@ -26,6 +27,11 @@ class Picture {
 
 // A picture of the bundle's Resources folder by name (name.png), or nil.
 Ref<Picture> LoadBundlePicture(const std::string& name);
+
+// Gives a font the family and size the framework names: "System" or no
+// name keeps the desktop's own family, a size of 0 keeps the size, and a
+// point is one pixel, as on the screens the program was drawn for.
+void SetFrameworkFont(QFont& font, const std::string& family, double points);
 
 class Graphics {
  public:

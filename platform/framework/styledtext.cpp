@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <ostream>
 
 namespace platform {
 namespace {
@@ -284,7 +285,9 @@ size_t StyledText::ParagraphOf(size_t position) const {
   return static_cast<size_t>(std::count_if(before.begin(), before.end(), IsBreak));
 }
 
-std::string StyledText::RTFData() const {
+std::ostream& operator<<(std::ostream& out, const RichTextData& data) { return out << data.RTF(); }
+
+RichTextData StyledText::RTFData() const {
   std::vector<std::string> fonts;
   std::vector<Color> colors;
   for (const Run& run : runs_) {
@@ -343,7 +346,7 @@ std::string StyledText::RTFData() const {
   }
   if (pendingSpace) out += ' ';
   out += '}';
-  return out;
+  return RichTextData(std::move(out), HTMLData());
 }
 
 std::string StyledText::HTMLData() const {

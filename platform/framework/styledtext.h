@@ -8,8 +8,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <iosfwd>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/framework/color.h"
@@ -17,6 +19,23 @@
 namespace platform {
 
 enum class Alignment { Default, Left, Center, Right };
+
+// The RTF export of a styled text: the document's bytes, which it converts
+// to, with the same text rendered as HTML carried along, so that a
+// clipboard taking it as raw data can offer both.
+class RichTextData {
+ public:
+  RichTextData(std::string rtf, std::string html) : rtf_(std::move(rtf)), html_(std::move(html)) {}
+  const std::string& RTF() const { return rtf_; }
+  const std::string& HTML() const { return html_; }
+  operator const std::string&() const { return rtf_; }  // NOLINT: the export reads as its bytes
+  friend bool operator==(const RichTextData& data, std::string_view rtf) { return data.rtf_ == rtf; }
+  friend std::ostream& operator<<(std::ostream& out, const RichTextData& data);
+
+ private:
+  std::string rtf_;
+  std::string html_;
+};
 
 struct TextStyle {
   // "System" is the desktop's default font.
@@ -61,8 +80,8 @@ class StyledText {
   // than black, a size other than 0, an alignment other than the default) and
   // its font when that changes; nothing switches an attribute off again, so a
   // text of several runs reads back with the earlier runs' attributes carried
-  // forward.
-  std::string RTFData() const;
+  // forward. The HTML rendering of HTMLData comes along.
+  RichTextData RTFData() const;
   // An HTML fragment with the same text and character styles, for
   // applications that paste rich text from text/html but not from RTF.
   // Paragraph alignment is not carried.

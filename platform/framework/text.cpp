@@ -1,5 +1,6 @@
 #include "platform/framework/text.h"
 
+#include <QList>
 #include <QString>
 #include <cctype>
 #include <cmath>
@@ -76,6 +77,11 @@ std::string Chr(long long codePoint) {
   if (codePoint < 0 || codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF)) return {};
   const char32_t character = static_cast<char32_t>(codePoint);
   return QString::fromUcs4(&character, 1).toStdString();
+}
+
+long long Asc(std::string_view text) {
+  const QList<uint> codePoints = ToQ(text).toUcs4();
+  return codePoints.isEmpty() ? 0 : codePoints.front();
 }
 
 size_t CodePointCount(std::string_view text) {

@@ -26,6 +26,9 @@ std::string FormatWhole(double value);
 // value (a surrogate, a negative number or one above U+10FFFF).
 std::string Chr(long long codePoint);
 
+// The code point of the text's first character; 0 for an empty text.
+long long Asc(std::string_view text);
+
 // Number of code points in a UTF-8 text.
 size_t CodePointCount(std::string_view text);
 

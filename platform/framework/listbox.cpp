@@ -1,0 +1,508 @@
+#include "platform/framework/listbox.h"
+
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyle>
+#include <QTimer>
+#include <QWheelEvent>
+#include <algorithm>
+#include <cmath>
+
+#include "platform/framework/dispatch.h"
+#include "platform/framework/input.h"
+#include "platform/framework/text.h"
+#include "platform/framework/window.h"
+
+namespace platform {
+namespace {
+
+constexpr int kTextPadding = 3;
+// A wheel notch as Qt counts it.
+constexpr int kWheelStep = 120;
+// How often a list holding the keyboard looks for a press outside it; a
+// person's click holds the button down for several times as long.
+constexpr int kFocusWatchInterval = 5;
+
+struct Row {
+  std::vector<std::string> cells;
+  std::string tag;
+  bool selected = false;
+};
+
+}  // namespace
+
+struct Listbox::Impl {
+  std::vector<Row> rows;
+  int columnCount = 1;
+  std::vector<std::string> widthSpecs;
+  std::vector<Alignment> alignments;
+  SelectionType selectionType = SelectionType::Single;
+  int defaultRowHeight = 0;
+  // The height of a row sized from the text, kept from the last change of
+  // the font or its size.
+  int textRowHeight = 0;
+  std::string font = "System";
+  double textSize = 0;
+  GridLines horizontal = GridLines::Default;
+  GridLines vertical = GridLines::Default;
+  bool focused = false;
+  QTimer focusWatch;
+};
+
+class ListboxWidget final : public QAbstractScrollArea {
+ public:
+  ListboxWidget(Listbox& list, QWidget* parent) : QAbstractScrollArea(parent), list_(list) {
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setFrameShape(QFrame::NoFrame);
+    viewport()->setMouseTracking(true);
+    viewport()->setFocusPolicy(Qt::NoFocus);
+    viewport()->setAutoFillBackground(false);
+    verticalScrollBar()->setSingleStep(1);
+    verticalScrollBar()->setFocusPolicy(Qt::NoFocus);
+    QObject::connect(verticalScrollBar(), &QScrollBar::valueChanged, viewport(), [this] { viewport()->update(); });
+  }
+
+  // Where the rows lie, in the list's coordinates: inside the border, left
+  // of the scroll bar while it shows. Worked out from the list's own size,
+  // so that it holds for a list that has not been shown yet as well.
+  QRect RowArea() const {
+    const int frame = frameWidth();
+    QRect area(frame, frame, width() - 2 * frame, height() - 2 * frame);
+    if (RowsOutOfView() > 0 && verticalScrollBarPolicy() == Qt::ScrollBarAsNeeded) {
+      area.setWidth(area.width() - style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this));
+    }
+    return area;
+  }
+  int RowsInView() const {
+    const int frame = frameWidth();
+    return std::max(1, (height() - 2 * frame) / std::max(1, list_.RowHeight()));
+  }
+  int RowsOutOfView() const { return std::max(0, list_.ListCount() - RowsInView()); }
+  QPoint ToList(QPointF viewportPoint) const { return viewportPoint.toPoint() + RowArea().topLeft(); }
+
+  // Keeps the scroll range in whole rows: the last row can come to the
+  // bottom edge, no further.
+  void UpdateScrollRange() {
+    verticalScrollBar()->setRange(0, RowsOutOfView());
+    verticalScrollBar()->setPageStep(RowsInView());
+  }
+
+  void ReleaseKeyboard() {
+    if (!list_.impl_->focused) return;
+    list_.impl_->focused = false;
+    list_.impl_->focusWatch.stop();
+    qApp->removeEventFilter(this);
+    releaseKeyboard();
+    Dispatch("Listbox.LostFocus", [&] { list_.Event_LostFocus(); });
+  }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override {
+    QAbstractScrollArea::resizeEvent(event);
+    UpdateScrollRange();
+  }
+  void mousePressEvent(QMouseEvent* event) override;
+  // The second press of a double click is a press like the first.
+  void mouseDoubleClickEvent(QMouseEvent* event) override { mousePressEvent(event); }
+  void mouseReleaseEvent(QMouseEvent* event) override {
+    if (!pressHandled_ || event->button() != Qt::LeftButton) return;
+    pressHandled_ = false;
+    const QPoint at = ToList(event->position());
+    Dispatch("Listbox.MouseUp", [&] { list_.Event_MouseUp(at.x(), at.y()); });
+  }
+  void mouseMoveEvent(QMouseEvent* event) override {
+    const QPoint at = ToList(event->position());
+    Dispatch("Listbox.MouseMove", [&] { list_.Event_MouseMove(at.x(), at.y()); });
+  }
+  void enterEvent(QEnterEvent*) override {
+    Dispatch("Listbox.MouseEnter", [&] { list_.Event_MouseEnter(); });
+  }
+  void leaveEvent(QEvent*) override {
+    Dispatch("Listbox.MouseExit", [&] { list_.Event_MouseExit(); });
+  }
+  void wheelEvent(QWheelEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void hideEvent(QHideEvent*) override { ReleaseKeyboard(); }
+  // A press anywhere else in the program takes the keyboard from the list.
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::MouseButtonPress) {
+      auto* widget = qobject_cast<QWidget*>(watched);
+      if (widget != nullptr && widget != this && !isAncestorOf(widget)) ReleaseKeyboard();
+    }
+    return false;
+  }
+
+ private:
+  Listbox& list_;
+  bool pressHandled_ = false;
+  QPoint wheelRest_;
+};
+
+void ListboxWidget::paintEvent(QPaintEvent* event) {
+  QPainter painter(viewport());
+  painter.fillRect(event->rect(), palette().base());
+  const Listbox::Impl& impl = *list_.impl_;
+  const int rowHeight = list_.RowHeight();
+  const int first = list_.ScrollPosition();
+  const int width = RowArea().width();
+  const int height = RowArea().height();
+  QFont listFont = font();
+  SetFrameworkFont(listFont, impl.font, impl.textSize);
+
+  for (int row = first; row < list_.ListCount() && (row - first) * rowHeight < height; ++row) {
+    const int top = (row - first) * rowHeight;
+    int left = 0;
+    for (int column = 0; column < impl.columnCount && left < width; ++column) {
+      const int cellWidth = list_.ColumnWidth(column);
+      const QRect cell(left, top, cellWidth, rowHeight);
+      left += cellWidth;
+      if (!event->rect().intersects(cell)) continue;
+      painter.save();
+      painter.setClipRect(cell);
+      painter.translate(cell.topLeft());
+      painter.setFont(listFont);
+      Graphics g(painter, cell.width(), cell.height());
+      const bool selected = impl.rows[row].selected;
+      if (!Dispatch("Listbox.CellBackgroundPaint", [&] { return list_.Event_CellBackgroundPaint(g, row, column); }) &&
+          selected) {
+        painter.fillRect(0, 0, cell.width(), cell.height(), palette().highlight());
+      }
+      const QColor text = selected ? palette().highlightedText().color() : palette().text().color();
+      g.SetForeColor(RGB(text.red(), text.green(), text.blue()));
+      const int baseline = (rowHeight + painter.fontMetrics().ascent() - painter.fontMetrics().descent()) / 2;
+      if (!Dispatch("Listbox.CellTextPaint",
+                    [&] { return list_.Event_CellTextPaint(g, row, column, kTextPadding, baseline); })) {
+        const Listbox::Alignment alignment =
+            column < static_cast<int>(impl.alignments.size()) ? impl.alignments[column] : Listbox::Alignment::Default;
+        const Qt::Alignment horizontal = alignment == Listbox::Alignment::Center  ? Qt::AlignHCenter
+                                         : alignment == Listbox::Alignment::Right ? Qt::AlignRight
+                                                                         : Qt::AlignLeft;
+        painter.drawText(QRect(kTextPadding, 0, cell.width() - 2 * kTextPadding, cell.height()),
+                         horizontal | Qt::AlignVCenter | Qt::TextSingleLine,
+                         QString::fromStdString(list_.Cell(row, column)));
+      }
+      painter.restore();
+    }
+  }
+
+  const QPen dotted(palette().mid().color(), 1, Qt::DotLine);
+  painter.setPen(dotted);
+  if (impl.horizontal == Listbox::GridLines::ThinDotted) {
+    const int rows = std::min(list_.ListCount() - first, height / std::max(1, rowHeight) + 1);
+    for (int row = 1; row <= rows; ++row) painter.drawLine(0, row * rowHeight - 1, width, row * rowHeight - 1);
+  }
+  if (impl.vertical == Listbox::GridLines::ThinDotted) {
+    int left = 0;
+    for (int column = 0; column + 1 < impl.columnCount && left < width; ++column) {
+      left += list_.ColumnWidth(column);
+      painter.drawLine(left - 1, 0, left - 1, height);
+    }
+  }
+}
+
+void ListboxWidget::mousePressEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) return;
+  const QPoint at = ToList(event->position());
+  pressHandled_ = Dispatch("Listbox.MouseDown", [&] { return list_.Event_MouseDown(at.x(), at.y()); });
+  if (pressHandled_) return;
+  const int row = list_.RowFromXY(at.x(), at.y());
+  const int column = list_.ColumnFromXY(at.x(), at.y());
+  if (row < 0 || column < 0) return;
+  if (Dispatch("Listbox.CellClick", [&] { return list_.Event_CellClick(row, column, at.x(), at.y()); })) return;
+  if (list_.impl_->selectionType == Listbox::SelectionType::Multiple &&
+      (event->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier))) {
+    list_.impl_->rows[row].selected = !list_.impl_->rows[row].selected;
+    viewport()->update();
+  } else {
+    list_.SetListIndex(row);
+  }
+}
+
+void ListboxWidget::wheelEvent(QWheelEvent* event) {
+  // Qt counts a turn away from the user as positive; the list's later rows
+  // lie the other way.
+  wheelRest_ += event->angleDelta();
+  const int deltaX = -(wheelRest_.x() / kWheelStep);
+  const int deltaY = -(wheelRest_.y() / kWheelStep);
+  wheelRest_ = QPoint(wheelRest_.x() % kWheelStep, wheelRest_.y() % kWheelStep);
+  if (deltaX == 0 && deltaY == 0) return;
+  const QPoint at = ToList(event->position());
+  if (Dispatch("Listbox.MouseWheel", [&] { return list_.Event_MouseWheel(at.x(), at.y(), deltaX, deltaY); })) return;
+  list_.SetScrollPosition(list_.ScrollPosition() + deltaY);
+}
+
+void ListboxWidget::keyPressEvent(QKeyEvent* event) {
+  std::string key;
+  switch (event->key()) {
+    case Qt::Key_Escape: key = "\x1b"; break;
+    case Qt::Key_Up: key = "\x1e"; break;
+    case Qt::Key_Down: key = "\x1f"; break;
+    case Qt::Key_Left: key = "\x1c"; break;
+    case Qt::Key_Right: key = "\x1d"; break;
+    default: key = event->text().toStdString(); break;
+  }
+  if (key.empty()) return;
+  if (Dispatch("Listbox.KeyDown", [&] { return list_.Event_KeyDown(key); })) return;
+  // The list's own keys: the arrows move the selection by one row.
+  const int step = key == "\x1e" ? -1 : key == "\x1f" ? 1 : 0;
+  if (step == 0) return;
+  list_.SetListIndex(std::clamp(list_.ListIndex() + step, 0, list_.ListCount() - 1));
+}
+
+Listbox::Listbox(Window& owner, std::string name) : Control(owner, std::move(name)), impl_(std::make_unique<Impl>()) {
+  auto* widget = new ListboxWidget(*this, owner.NativeWidget());
+  impl_->focusWatch.setInterval(kFocusWatchInterval);
+  QObject::connect(&impl_->focusWatch, &QTimer::timeout, widget, [this, widget] {
+    const PointerState pointer = Input().Pointer();
+    const QRect area(widget->mapToGlobal(QPoint(0, 0)), widget->size());
+    if (pointer.buttonDown && !area.contains(pointer.x, pointer.y)) widget->ReleaseKeyboard();
+  });
+  SetWidget(widget);
+  FontChanged();
+}
+
+Listbox::~Listbox() = default;
+
+namespace {
+ListboxWidget& WidgetOf(const Listbox& list) { return *static_cast<ListboxWidget*>(list.NativeWidget()); }
+}  // namespace
+
+int Listbox::ColumnCount() const { return impl_->columnCount; }
+
+void Listbox::SetColumnCount(int count) {
+  impl_->columnCount = std::max(1, count);
+  Invalidate();
+}
+
+void Listbox::SetColumnWidths(const std::string& widths) {
+  impl_->widthSpecs = Split(widths, ",");
+  Invalidate();
+}
+
+int Listbox::ColumnWidth(int column) const {
+  if (column < 0 || column >= impl_->columnCount) return 0;
+  // Fixed widths first; the rest is shared by "*" and the columns without a
+  // width of their own.
+  int fixed = 0;
+  int shared = 0;
+  for (int c = 0; c < impl_->columnCount; ++c) {
+    const std::string spec = c < static_cast<int>(impl_->widthSpecs.size()) ? impl_->widthSpecs[c] : "*";
+    if (spec.find('*') != std::string::npos || spec.empty()) {
+      ++shared;
+    } else {
+      fixed += static_cast<int>(Val(spec));
+    }
+  }
+  const std::string spec = column < static_cast<int>(impl_->widthSpecs.size()) ? impl_->widthSpecs[column] : "*";
+  if (spec.find('*') == std::string::npos && !spec.empty()) return static_cast<int>(Val(spec));
+  const int rest = std::max(0, WidgetOf(*this).RowArea().width() - fixed);
+  return shared > 0 ? rest / shared : 0;
+}
+
+void Listbox::SetColumnAlignment(int column, Alignment alignment) {
+  if (column < 0) return;
+  if (column >= static_cast<int>(impl_->alignments.size())) impl_->alignments.resize(column + 1, Alignment::Default);
+  if (impl_->alignments[column] == alignment) return;
+  impl_->alignments[column] = alignment;
+  Invalidate();
+}
+
+int Listbox::ListCount() const { return static_cast<int>(impl_->rows.size()); }
+
+void Listbox::AddRow(const std::vector<std::string>& cells) {
+  impl_->rows.push_back(Row{cells, {}, false});
+  WidgetOf(*this).UpdateScrollRange();
+  Invalidate();
+}
+
+std::string Listbox::Cell(int row, int column) const {
+  if (row < 0 || row >= ListCount() || column < 0) return {};
+  const std::vector<std::string>& cells = impl_->rows[row].cells;
+  return column < static_cast<int>(cells.size()) ? cells[column] : std::string();
+}
+
+void Listbox::SetCell(int row, int column, const std::string& text) {
+  if (row < 0 || row >= ListCount()) return;
+  std::vector<std::string>& cells = impl_->rows[row].cells;
+  if (column == -1) {
+    const std::vector<std::string> fields = Split(text, "\t");
+    if (cells.size() < fields.size()) cells.resize(fields.size());
+    std::copy(fields.begin(), fields.end(), cells.begin());
+  } else if (column >= 0) {
+    if (static_cast<int>(cells.size()) <= column) cells.resize(column + 1);
+    cells[column] = text;
+  }
+  InvalidateCell(row, column);
+}
+
+std::string Listbox::RowTag(int row) const {
+  return row >= 0 && row < ListCount() ? impl_->rows[row].tag : std::string();
+}
+
+void Listbox::SetRowTag(int row, const std::string& tag) {
+  if (row >= 0 && row < ListCount()) impl_->rows[row].tag = tag;
+}
+
+void Listbox::Sort(int column) {
+  std::stable_sort(impl_->rows.begin(), impl_->rows.end(), [column](const Row& a, const Row& b) {
+    const auto text = [column](const Row& row) {
+      return column < static_cast<int>(row.cells.size()) ? QString::fromStdString(row.cells[column]) : QString();
+    };
+    return text(a).compare(text(b), Qt::CaseInsensitive) < 0;
+  });
+  Invalidate();
+}
+
+int Listbox::ListIndex() const {
+  const auto it = std::find_if(impl_->rows.begin(), impl_->rows.end(), [](const Row& row) { return row.selected; });
+  return it == impl_->rows.end() ? -1 : static_cast<int>(it - impl_->rows.begin());
+}
+
+void Listbox::SetListIndex(int row) {
+  for (Row& r : impl_->rows) r.selected = false;
+  if (row >= 0 && row < ListCount()) {
+    impl_->rows[row].selected = true;
+    const int shown = WidgetOf(*this).RowsInView();
+    if (row < ScrollPosition()) SetScrollPosition(row);
+    if (row >= ScrollPosition() + shown) SetScrollPosition(row - shown + 1);
+  }
+  Invalidate();
+}
+
+bool Listbox::Selected(int row) const { return row >= 0 && row < ListCount() && impl_->rows[row].selected; }
+
+void Listbox::SetSelectionType(SelectionType type) { impl_->selectionType = type; }
+
+int Listbox::RowHeight() const {
+  return impl_->defaultRowHeight > 0 ? impl_->defaultRowHeight : impl_->textRowHeight;
+}
+
+void Listbox::FontChanged() {
+  QFont font = NativeWidget()->font();
+  SetFrameworkFont(font, impl_->font, impl_->textSize);
+  impl_->textRowHeight = QFontMetrics(font).height() + 4;
+  WidgetOf(*this).UpdateScrollRange();
+  Invalidate();
+}
+
+void Listbox::SetDefaultRowHeight(int height) {
+  impl_->defaultRowHeight = height;
+  WidgetOf(*this).UpdateScrollRange();
+  Invalidate();
+}
+
+int Listbox::ScrollPosition() const { return WidgetOf(*this).verticalScrollBar()->value(); }
+
+void Listbox::SetScrollPosition(int row) { WidgetOf(*this).verticalScrollBar()->setValue(row); }
+
+std::string Listbox::TextFont() const { return impl_->font; }
+
+void Listbox::SetTextFont(const std::string& font) {
+  impl_->font = font;
+  FontChanged();
+}
+
+double Listbox::TextSize() const { return impl_->textSize; }
+
+void Listbox::SetTextSize(double points) {
+  impl_->textSize = points;
+  FontChanged();
+}
+
+void Listbox::SetGridLinesHorizontal(GridLines lines) { impl_->horizontal = lines; }
+void Listbox::SetGridLinesVertical(GridLines lines) { impl_->vertical = lines; }
+
+void Listbox::SetHasBorder(bool border) {
+  WidgetOf(*this).setFrameShape(border ? QFrame::Box : QFrame::NoFrame);
+  WidgetOf(*this).setLineWidth(1);
+}
+
+void Listbox::SetScrollBarVertical(bool shown) {
+  WidgetOf(*this).setVerticalScrollBarPolicy(shown ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+}
+
+int Listbox::RowFromXY(int x, int y) const {
+  const QRect area = WidgetOf(*this).RowArea();
+  if (!area.contains(x, y)) return -1;
+  const int row = (y - area.top()) / RowHeight() + ScrollPosition();
+  return row < ListCount() ? row : -1;
+}
+
+int Listbox::ColumnFromXY(int x, int y) const {
+  const QRect area = WidgetOf(*this).RowArea();
+  if (!area.contains(x, y)) return -1;
+  const QPoint at = QPoint(x, y) - area.topLeft();
+  int left = 0;
+  for (int column = 0; column < impl_->columnCount; ++column) {
+    left += ColumnWidth(column);
+    if (at.x() < left) return column;
+  }
+  return -1;
+}
+
+void Listbox::InvalidateCell(int row, int column) {
+  ListboxWidget& widget = WidgetOf(*this);
+  if (row < 0 || column < 0) {
+    widget.viewport()->update();
+    return;
+  }
+  const int top = (row - ScrollPosition()) * RowHeight();
+  int left = 0;
+  for (int c = 0; c < column; ++c) left += ColumnWidth(c);
+  widget.viewport()->update(QRect(left, top, ColumnWidth(column), RowHeight()));
+}
+
+void Listbox::SetFocus() {
+  ListboxWidget& widget = WidgetOf(*this);
+  if (impl_->focused || !widget.isVisible()) return;
+  impl_->focused = true;
+  // The window never takes the focus from the user's application: the list
+  // takes the keyboard instead, for as long as it holds the focus.
+  widget.grabKeyboard();
+  qApp->installEventFilter(&widget);
+  impl_->focusWatch.start();
+  Dispatch("Listbox.GotFocus", [&] { Event_GotFocus(); });
+}
+
+bool Listbox::HasFocus() const { return impl_->focused; }
+
+bool Listbox::Event_CellBackgroundPaint(Graphics& g, int row, int column) {
+  return CellBackgroundPaint ? CellBackgroundPaint(g, row, column) : false;
+}
+bool Listbox::Event_CellTextPaint(Graphics& g, int row, int column, int x, int y) {
+  return CellTextPaint ? CellTextPaint(g, row, column, x, y) : false;
+}
+bool Listbox::Event_MouseDown(int x, int y) { return MouseDown ? MouseDown(x, y) : false; }
+void Listbox::Event_MouseUp(int x, int y) {
+  if (MouseUp) MouseUp(x, y);
+}
+void Listbox::Event_MouseMove(int x, int y) {
+  if (MouseMove) MouseMove(x, y);
+}
+void Listbox::Event_MouseEnter() {
+  if (MouseEnter) MouseEnter();
+}
+void Listbox::Event_MouseExit() {
+  if (MouseExit) MouseExit();
+}
+bool Listbox::Event_MouseWheel(int x, int y, int deltaX, int deltaY) {
+  return MouseWheel ? MouseWheel(x, y, deltaX, deltaY) : false;
+}
+bool Listbox::Event_CellClick(int row, int column, int x, int y) {
+  return CellClick ? CellClick(row, column, x, y) : false;
+}
+bool Listbox::Event_KeyDown(const std::string& key) { return KeyDown ? KeyDown(key) : false; }
+void Listbox::Event_GotFocus() {
+  if (GotFocus) GotFocus();
+}
+void Listbox::Event_LostFocus() {
+  if (LostFocus) LostFocus();
+}
+
+}  // namespace platform

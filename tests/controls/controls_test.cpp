@@ -1,0 +1,344 @@
+// The layer's controls as the palette uses them: the list's cells, rows,
+// geometry, events and keyboard; the text area's selection styling; the
+// clipboard; the remote control's keys.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/framework/clipboard.h"
+#include "platform/framework/control.h"
+#include "platform/framework/listbox.h"
+#include "platform/framework/runtime.h"
+#include "platform/framework/textarea.h"
+#include "platform/framework/window.h"
+#include "platform/kit/remotecontrol.h"
+#include "tests/support/fakes.h"
+#include "tests/support/widgetdriver.h"
+
+namespace {
+
+using platform::Listbox;
+
+class ListWindow : public platform::Window {
+ public:
+  ListWindow() {
+    SetWidth(400);
+    SetHeight(400);
+    list = AddControl<Listbox>("List");
+    list->SetBounds(10, 20, 200, 100);
+    list->SetColumnCount(3);
+    list->SetColumnWidths("50,30,*");
+    list->SetDefaultRowHeight(20);
+    list->SetScrollBarVertical(true);
+    other = AddControl<platform::Canvas>("Other");
+    other->SetBounds(250, 20, 50, 50);
+    area = AddControl<platform::TextArea>("Area");
+    area->SetBounds(-100, 0, 40, 40);
+    button = AddControl<platform::BevelButton>("Button");
+    button->SetBounds(250, 100, 26, 26);
+    button->SetCaption("\u25C0\uFE0E");
+    arrows = AddControl<platform::UpDownArrows>("Arrows");
+    arrows->SetBounds(300, 100, 13, 23);
+  }
+  platform::Ref<Listbox> list;
+  platform::Ref<platform::Canvas> other;
+  platform::Ref<platform::TextArea> area;
+  platform::Ref<platform::BevelButton> button;
+  platform::Ref<platform::UpDownArrows> arrows;
+};
+
+class ControlsTest : public ::testing::Test {
+ protected:
+  ControlsTest() : window(platform::New<ListWindow>()) {}
+  ~ControlsTest() override { window->Close(); }
+  Listbox& list() { return *window->list; }
+  void AddRows(int count) {
+    for (int row = 0; row < count; ++row) list().AddRow({"r" + std::to_string(row)});
+  }
+
+  testing_support::FakeSeams seams;
+  platform::Ref<ListWindow> window;
+};
+
+TEST_F(ControlsTest, WholeRowSetterSplitsAtTabsAndKeepsTheCellsItDoesNotReach) {
+  list().AddRow({"a", "b", "c"});
+  list().SetCell(0, -1, "x\ty");
+  EXPECT_EQ(list().Cell(0, 0), "x");
+  EXPECT_EQ(list().Cell(0, 1), "y");
+  EXPECT_EQ(list().Cell(0, 2), "c");
+  list().SetCell(0, -1, "\t\tz");
+  EXPECT_EQ(list().Cell(0, 0), "");
+  EXPECT_EQ(list().Cell(0, 1), "");
+  EXPECT_EQ(list().Cell(0, 2), "z");
+  list().SetCell(0, 1, "one");
+  EXPECT_EQ(list().Cell(0, 1), "one");
+  // Outside the rows nothing is there, and nothing is written.
+  list().SetCell(5, -1, "q");
+  EXPECT_EQ(list().ListCount(), 1);
+  EXPECT_EQ(list().Cell(5, 0), "");
+  EXPECT_EQ(list().Cell(-1, 0), "");
+}
+
+TEST_F(ControlsTest, ColumnWidthsTakeFixedPixelsAndTheStarTheRest) {
+  EXPECT_EQ(list().ColumnWidth(0), 50);
+  EXPECT_EQ(list().ColumnWidth(1), 30);
+  EXPECT_EQ(list().ColumnWidth(2), 200 - 80);
+  AddRows(10);  // more rows than fit: the scroll bar takes its share
+  EXPECT_LT(list().ColumnWidth(2), 200 - 80);
+  EXPECT_GT(list().ColumnWidth(2), 90);
+}
+
+TEST_F(ControlsTest, SortOrdersRowsIgnoringCaseKeepingEqualOnesInOrderWithTheirTags) {
+  const std::vector<std::string> names = {"beta", "Alpha", "alpha", "Gamma"};
+  for (const std::string& name : names) list().AddRow({name});
+  for (int row = 0; row < 4; ++row) list().SetRowTag(row, "tag" + std::to_string(row));
+  list().SetListIndex(0);
+  list().Sort(0);
+  const std::vector<std::string> sorted = {"Alpha", "alpha", "beta", "Gamma"};
+  const std::vector<std::string> tags = {"tag1", "tag2", "tag0", "tag3"};
+  for (int row = 0; row < 4; ++row) {
+    EXPECT_EQ(list().Cell(row, 0), sorted[row]);
+    EXPECT_EQ(list().RowTag(row), tags[row]);
+  }
+  EXPECT_EQ(list().ListIndex(), 2);
+}
+
+TEST_F(ControlsTest, RowAndColumnFromAPointCountFromTheFirstRowShown) {
+  AddRows(20);
+  const std::vector<std::tuple<int, int, int, int>> cases = {
+      // x, y, row, column
+      {0, 0, 0, 0}, {49, 19, 0, 0}, {50, 20, 1, 1}, {80, 99, 4, 2}, {-1, 5, -1, -1}, {5, -1, -1, -1}, {5, 100, -1, -1}};
+  for (const auto& [x, y, row, column] : cases) {
+    EXPECT_EQ(list().RowFromXY(x, y), row) << x << "," << y;
+    EXPECT_EQ(list().ColumnFromXY(x, y), column) << x << "," << y;
+  }
+  list().SetScrollPosition(3);
+  EXPECT_EQ(list().ScrollPosition(), 3);
+  EXPECT_EQ(list().RowFromXY(5, 25), 4);
+  // The scroll position stops where the last row reaches the bottom.
+  list().SetScrollPosition(100);
+  EXPECT_EQ(list().ScrollPosition(), 15);
+}
+
+TEST_F(ControlsTest, SelectingARowScrollsItIntoView) {
+  AddRows(20);
+  list().SetListIndex(12);
+  EXPECT_EQ(list().ListIndex(), 12);
+  EXPECT_TRUE(list().Selected(12));
+  EXPECT_EQ(list().ScrollPosition(), 8);
+  list().SetListIndex(2);
+  EXPECT_EQ(list().ScrollPosition(), 2);
+  list().SetListIndex(-1);
+  EXPECT_EQ(list().ListIndex(), -1);
+}
+
+TEST_F(ControlsTest, AnUnhandledPressRaisesCellClickAndSelectsTheRow) {
+  AddRows(3);
+  std::vector<std::string> events;
+  list().MouseDown = [&](int x, int y) {
+    events.push_back("down " + std::to_string(x) + "," + std::to_string(y));
+    return false;
+  };
+  list().CellClick = [&](int row, int column, int x, int y) {
+    events.push_back("cell " + std::to_string(row) + "," + std::to_string(column) + " at " + std::to_string(x) + "," +
+                     std::to_string(y));
+    return false;
+  };
+  list().MouseUp = [&](int, int) { events.push_back("up"); };
+  testing_support::Click(list(), 60, 45);
+  EXPECT_EQ(events, (std::vector<std::string>{"down 60,45", "cell 2,1 at 60,45"}));
+  EXPECT_EQ(list().ListIndex(), 2);
+}
+
+TEST_F(ControlsTest, AHandledCellClickSelectsNothing) {
+  AddRows(3);
+  list().CellClick = [](int, int, int, int) { return true; };
+  testing_support::Click(list(), 60, 45);
+  EXPECT_EQ(list().ListIndex(), -1);
+}
+
+TEST_F(ControlsTest, AHandledPressSelectsNothingRaisesNoCellClickAndGetsItsRelease) {
+  AddRows(3);
+  std::vector<std::string> events;
+  list().MouseDown = [&](int, int) {
+    events.push_back("down");
+    return true;
+  };
+  list().CellClick = [&](int, int, int, int) {
+    events.push_back("cell");
+    return false;
+  };
+  list().MouseUp = [&](int x, int y) { events.push_back("up " + std::to_string(x) + "," + std::to_string(y)); };
+  testing_support::Press(list(), 10, 5);
+  testing_support::Release(list(), 12, 7);
+  EXPECT_EQ(events, (std::vector<std::string>{"down", "up 12,7"}));
+  EXPECT_EQ(list().ListIndex(), -1);
+}
+
+TEST_F(ControlsTest, WheelStepsArePositiveTowardsTheLaterRowsAndAnUnhandledStepScrolls) {
+  AddRows(20);
+  std::vector<std::pair<int, int>> deltas;
+  bool handled = false;
+  list().MouseWheel = [&](int, int, int deltaX, int deltaY) {
+    deltas.emplace_back(deltaX, deltaY);
+    return handled;
+  };
+  testing_support::Wheel(list(), 10, 10, 0, -2);  // towards the user
+  EXPECT_EQ(list().ScrollPosition(), 2);
+  testing_support::Wheel(list(), 10, 10, 0, 1);
+  EXPECT_EQ(list().ScrollPosition(), 1);
+  handled = true;
+  testing_support::Wheel(list(), 10, 10, 0, -1);
+  EXPECT_EQ(list().ScrollPosition(), 1);
+  testing_support::Wheel(list(), 10, 10, -1, 0);
+  EXPECT_EQ(deltas, (std::vector<std::pair<int, int>>{{0, 2}, {0, -1}, {0, 1}, {1, 0}}));
+}
+
+TEST_F(ControlsTest, APaintHandlerPaintsTheCellOrLeavesItToTheList) {
+  list().AddRow({"", "", ""});
+  list().CellBackgroundPaint = [](platform::Graphics& g, int, int column) {
+    if (column != 1) return false;
+    g.SetForeColor(platform::RGB(0, 200, 0));
+    g.FillRect(0, 0, g.Width(), g.Height());
+    return true;
+  };
+  EXPECT_EQ(testing_support::PixelAt(list(), 60, 10), platform::RGB(0, 200, 0));
+  EXPECT_EQ(testing_support::PixelAt(list(), 20, 10), platform::RGB(255, 255, 255));
+  // The list's own background shows a selected row.
+  list().SetListIndex(0);
+  EXPECT_NE(testing_support::PixelAt(list(), 20, 10), platform::RGB(255, 255, 255));
+}
+
+TEST_F(ControlsTest, TextPaintSetsTheColourTheListDrawsTheTextIn) {
+  list().AddRow({"\u2588\u2588\u2588"});  // full blocks: ink all over
+  list().SetTextSize(16);
+  list().CellTextPaint = [](platform::Graphics& g, int, int, int, int) {
+    g.SetForeColor(platform::RGB(255, 0, 0));
+    return false;
+  };
+  const platform::Color ink = testing_support::PixelAt(list(), 25, 10);
+  EXPECT_GT(ink.red, 200);
+  EXPECT_LT(ink.green, 60);
+}
+
+TEST_F(ControlsTest, TheListTakesTheKeyboardUntilItHidesOrAPressLandsOutsideIt) {
+  AddRows(3);
+  std::vector<std::string> events;
+  list().KeyDown = [&](const std::string& key) {
+    events.push_back("key " + key);
+    return true;
+  };
+  list().GotFocus = [&] { events.push_back("got"); };
+  list().LostFocus = [&] { events.push_back("lost"); };
+  list().SetFocus();
+  EXPECT_TRUE(list().HasFocus());
+  testing_support::Type("k");
+  // A press inside the list keeps the focus.
+  seams.desktop.pointer = {window->Left() + 20, window->Top() + 30, true};
+  platform::Runtime::Current().RunFor(20);
+  EXPECT_TRUE(list().HasFocus());
+  // Another control of the program.
+  testing_support::Press(*window->other, 5, 5);
+  EXPECT_FALSE(list().HasFocus());
+  testing_support::Release(*window->other, 5, 5);
+  // Hiding gives the keyboard back as well.
+  list().SetFocus();
+  list().SetVisible(false);
+  EXPECT_FALSE(list().HasFocus());
+  EXPECT_EQ(events, (std::vector<std::string>{"got", "key k", "lost", "got", "lost"}));
+}
+
+TEST_F(ControlsTest, AHiddenListTakesNoKeyboard) {
+  list().SetVisible(false);
+  list().SetFocus();
+  EXPECT_FALSE(list().HasFocus());
+}
+
+TEST_F(ControlsTest, UnhandledArrowKeysMoveTheSelection) {
+  AddRows(3);
+  list().SetListIndex(0);
+  list().SetFocus();
+  list().KeyDown = [](const std::string& key) { return key == "x"; };
+  testing_support::Type("\x1f");
+  EXPECT_EQ(list().ListIndex(), 1);
+}
+
+TEST_F(ControlsTest, TextAreaStylesTheSelectionAndASizeSetOnAnEmptySelectionGoesToTheFirstRun) {
+  platform::TextArea& area = *window->area;
+  area.SetText("\u00e9t\u00e9");
+  EXPECT_EQ(area.SelStart(), 3);
+  area.SetSelStart(0);
+  area.SetSelTextSize(28);
+  area.SetSelLength(3);
+  EXPECT_EQ(area.SelLength(), 3);
+  area.SetSelTextFont("Lucida Grande");
+  EXPECT_EQ(area.StyledText().RTFData(),
+            "{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0\\fnil Lucida Grande;}}{\\colortbl\\red0\\green0\\blue0;}"
+            "\\uc0 \\f0\\fs56 \\u233 t\\u233 }");
+  // A selection reaching past the end is cut to the text.
+  area.SetSelStart(2);
+  area.SetSelLength(10);
+  EXPECT_EQ(area.SelLength(), 1);
+  testing_support::ProcessEvents();
+  EXPECT_EQ(area.Text(), "\u00e9t\u00e9");
+}
+
+TEST_F(ControlsTest, ClipboardWritesOneEntryOfAllItsRepresentationsOnClose) {
+  {
+    platform::Clipboard c;
+    c.SetText("before");
+    c.Close();
+  }
+  platform::Clipboard c;
+  c.AddRawData(platform::RichTextData("{\\rtf1 x}", "<b>x</b>"), "public.rtf");
+  c.SetText("x");
+  // Nothing is written before Close.
+  EXPECT_EQ(platform::Clipboard().Text(), "before");
+  c.Close();
+  const platform::Clipboard now;
+  EXPECT_EQ(now.Text(), "x");
+  EXPECT_EQ(now.RawData("public.rtf"), "{\\rtf1 x}");
+  EXPECT_EQ(now.RawData("text/rtf"), "{\\rtf1 x}");
+  EXPECT_EQ(now.RawData("text/richtext"), "{\\rtf1 x}");
+  EXPECT_EQ(now.RawData("text/html"), "<b>x</b>");
+  EXPECT_EQ(now.RawData("text/plain;charset=utf-8"), "x");
+}
+
+TEST_F(ControlsTest, RemoteControlPressesControlForCommandAndVForVirtualKeyNine) {
+  EXPECT_TRUE(RemoteControlMBS::MacPressCommandKey(true));
+  EXPECT_TRUE(RemoteControlMBS::MacPressKey(118, 9));
+  EXPECT_TRUE(RemoteControlMBS::MacPressCommandKey(false));
+  EXPECT_FALSE(RemoteControlMBS::MacPressKey(120, 7));
+  EXPECT_EQ(seams.desktop.injected, (std::vector<std::string>{"Control down", "tap V", "Control up"}));
+}
+
+TEST_F(ControlsTest, BevelButtonActsOnAReleaseInsideItOnly) {
+  int actions = 0;
+  window->button->Action = [&] { ++actions; };
+  testing_support::Click(*window->button, 10, 10);
+  EXPECT_EQ(actions, 1);
+  testing_support::Press(*window->button, 10, 10);
+  testing_support::Release(*window->button, 100, 100);
+  EXPECT_EQ(actions, 1);
+  EXPECT_EQ(window->button->Caption(), "\u25C0\uFE0E");
+}
+
+TEST_F(ControlsTest, AHeldArrowRepeatsAndEachHalfIsItsOwnArrow) {
+  int ups = 0;
+  int downs = 0;
+  window->arrows->Up = [&] { ++ups; };
+  window->arrows->Down = [&] { ++downs; };
+  testing_support::Click(*window->arrows, 6, 3);
+  EXPECT_EQ(ups, 1);
+  testing_support::Press(*window->arrows, 6, 20);
+  platform::Runtime::Current().RunFor(700);
+  testing_support::Release(*window->arrows, 6, 20);
+  EXPECT_GE(downs, 3);
+  const int held = downs;
+  platform::Runtime::Current().RunFor(200);
+  EXPECT_EQ(downs, held);
+  EXPECT_EQ(ups, 1);
+}
+
+}  // namespace

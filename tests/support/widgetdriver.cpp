@@ -1,0 +1,92 @@
+#include "tests/support/widgetdriver.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QTest>
+#include <QWheelEvent>
+#include <QWidget>
+
+namespace testing_support {
+namespace {
+
+// The innermost widget of the control at the point, and the point in its
+// coordinates.
+std::pair<QWidget*, QPoint> Target(const platform::Control& control, int x, int y) {
+  QWidget* widget = control.NativeWidget();
+  QWidget* child = widget->childAt(x, y);
+  QWidget* target = child != nullptr ? child : widget;
+  return {target, target->mapFrom(widget, QPoint(x, y))};
+}
+
+platform::Color FromQ(QColor color) { return platform::RGB(color.red(), color.green(), color.blue()); }
+
+}  // namespace
+
+void Press(const platform::Control& control, int x, int y) {
+  const auto [target, at] = Target(control, x, y);
+  QTest::mousePress(target, Qt::LeftButton, Qt::NoModifier, at);
+}
+
+void Release(const platform::Control& control, int x, int y) {
+  // The release goes where the press went, as the pointer grab of the
+  // window system sends it.
+  QWidget* grabber = QWidget::mouseGrabber();
+  QWidget* receiver = grabber != nullptr ? grabber : Target(control, x, y).first;
+  QTest::mouseRelease(receiver, Qt::LeftButton, Qt::NoModifier,
+                      receiver->mapFromGlobal(control.NativeWidget()->mapToGlobal(QPoint(x, y))));
+}
+
+void Click(const platform::Control& control, int x, int y) {
+  Press(control, x, y);
+  Release(control, x, y);
+}
+
+void DoubleClick(const platform::Control& control, int x, int y) {
+  Click(control, x, y);
+  const auto [target, at] = Target(control, x, y);
+  QTest::mouseDClick(target, Qt::LeftButton, Qt::NoModifier, at);
+}
+
+void MoveTo(const platform::Control& control, int x, int y) {
+  const auto [target, at] = Target(control, x, y);
+  QMouseEvent move(QEvent::MouseMove, at, target->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(target, &move);
+}
+
+void Wheel(const platform::Control& control, int x, int y, int stepsX, int stepsY) {
+  const auto [target, at] = Target(control, x, y);
+  QWheelEvent wheel(at, target->mapToGlobal(at), QPoint(), QPoint(stepsX * 120, stepsY * 120), Qt::NoButton,
+                    Qt::NoModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(target, &wheel);
+}
+
+void Type(const std::string& key) {
+  QWidget* receiver = QWidget::keyboardGrabber();
+  if (receiver == nullptr) receiver = QApplication::focusWidget();
+  if (receiver == nullptr) return;
+  const bool escape = key == "\x1b";
+  QKeyEvent press(QEvent::KeyPress, escape ? Qt::Key_Escape : Qt::Key_unknown, Qt::NoModifier,
+                  QString::fromStdString(key));
+  QApplication::sendEvent(receiver, &press);
+}
+
+platform::Color PixelAt(const platform::Control& control, int x, int y) {
+  return FromQ(control.NativeWidget()->grab().toImage().pixelColor(x, y));
+}
+
+platform::Color PaintInto(int width, int height, const std::function<void(platform::Graphics&)>& paint) {
+  QImage image(width, height, QImage::Format_ARGB32);
+  image.fill(Qt::white);
+  {
+    QPainter painter(&image);
+    platform::Graphics g(painter, width, height);
+    paint(g);
+  }
+  return FromQ(image.pixelColor(width / 2, height / 2));
+}
+
+void ProcessEvents() { QApplication::processEvents(); }
+
+}  // namespace testing_support

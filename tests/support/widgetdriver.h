@@ -1,0 +1,36 @@
+#pragma once
+// Input for a control as the window system would deliver it, and a look at
+// what a control or a paint handler drew. Positions are in the control's
+// own coordinates.
+#include <functional>
+#include <string>
+
+#include "platform/framework/color.h"
+#include "platform/framework/control.h"
+#include "platform/framework/graphics.h"
+
+namespace testing_support {
+
+void Press(const platform::Control& control, int x, int y);
+void Release(const platform::Control& control, int x, int y);
+void Click(const platform::Control& control, int x, int y);
+// Two clicks within the desktop's double-click time.
+void DoubleClick(const platform::Control& control, int x, int y);
+void MoveTo(const platform::Control& control, int x, int y);
+// Wheel steps as the desktop counts them: a positive step turns the wheel
+// away from the user.
+void Wheel(const platform::Control& control, int x, int y, int stepsX, int stepsY);
+// A key press to whichever widget takes the keyboard now: text, or the
+// Escape key for "\x1b".
+void Type(const std::string& key);
+
+// The colour the control shows at a point.
+platform::Color PixelAt(const platform::Control& control, int x, int y);
+// Runs a paint handler on a white surface of the given size and gives the
+// colour at its centre.
+platform::Color PaintInto(int width, int height, const std::function<void(platform::Graphics&)>& paint);
+
+// Lets the event loop run: posted work, timers due, repaints.
+void ProcessEvents();
+
+}  // namespace testing_support
