@@ -36,6 +36,22 @@ double BtnAfterDown = 0;
 
 double Now() { return static_cast<double>(platform::Ticks()); }
 
+// Whether the point lies on a control of the palette, all four edges
+// included; controls are placed in the window's content area.
+bool Over(const Window1& p, const platform::Control& ctl, int x, int y) {
+  const int left = p.Left() + ctl.Left();
+  const int top = p.Top() + ctl.Top();
+  return left <= x && x <= left + ctl.Width() && top <= y && y <= top + ctl.Height();
+}
+
+// The palette's top strip, less the open span of the information icon,
+// which handles its own clicks.
+bool OverTitleStrip(const Window1& p, int x, int y) {
+  const int infoLeft = p.Left() + p.CvsInfo->Left();
+  return p.Top() <= y && y <= p.Top() + 27 && p.Left() <= x && x <= p.Left() + p.Width() &&
+         (x <= infoLeft || x >= infoLeft + p.CvsInfo->Width());
+}
+
 void FrontWindowHook() { ProcessManagementWFS::BringToFrontCallback(Module1::FrontHandle, 0); }
 
 // Shared by the box and the chord; unlike the re-open request, hiding leaves
@@ -99,11 +115,74 @@ void App::TimerMonitorKeys_Action(platform::Timer& /*sender*/) {
     }
     return;
   }
+
+  if (!MainWindow) return;
+  Window1& p = *MainWindow;
+
+  // The set side of the pressed-cell handshake: the grid paints the cell
+  // under the held button highlighted until the 10 ms poll sees it go up.
+  // A font just picked from the list over the grid must not count as a
+  // press on the grid.
+  if (!p.LbxCharts->Visible() && !p.LbxFonts->Visible() && MouseDown() && p.Visible() &&
+      Module1::ListBoxUp + 60 < Now() && Over(p, *p.Listbox1, x, y)) {
+    FrontWindowHook();
+    Module1::Click = "ListBox1";
+    Module1::InvertListBox1 = true;
+    // The grid spans the palette's whole width: its own left is not counted.
+    const int gx = x - p.Left();
+    const int gy = y - (p.Top() + p.Listbox1->Top());
+    Module1::laRow = p.Listbox1->RowFromXY(gx, gy);
+    Module1::laColumn = p.Listbox1->ColumnFromXY(gx, gy);
+    p.Listbox1->InvalidateCell(Module1::laRow, Module1::laColumn);
+    TimerMonitorMouseUp->SetMode(platform::Timer::kModeMultiple);
+  }
+
+  // The buttons that act only through this poll. A held button repeats at
+  // its own rhythm; these tests do not look at the palette's visibility, so
+  // a hidden palette's buttons answer too.
+  if (!MouseDown()) return;
+  if (FontButtonDown + 1 <= Now() && Over(p, *p.BtnFont, x, y)) {
+    p.FontButton_Action();
+    FontButtonDown = Now();
+  } else if (ButtonUnicodePageDown + 2 < Now() && Over(p, *p.ButtonUnicodePage11, x, y)) {
+    // Recorded only: the button's own click opens the block list.
+    Module1::Click = "ButtonUnicodePage11";
+    const int bx = x - (p.Left() + p.LbxCharts->Left());
+    const int by = y - (p.Top() + p.LbxCharts->Top());
+    Module1::laRow = p.LbxCharts->RowFromXY(bx, by);
+    Module1::laColumn = p.LbxCharts->ColumnFromXY(bx, by);
+    TimerMonitorMouseUp->SetMode(platform::Timer::kModeMultiple);
+    ButtonUnicodePageDown = Now();
+  } else if (BtnBringFrontDown + 10 < Now() && Over(p, *p.BtnBringFront, x, y)) {
+    p.BtnBringFront_Action();
+    BtnBringFrontDown = Now();
+  } else if (BtnBeforeDown + 30 < Now() && Over(p, *p.BtnBefore, x, y)) {
+    p.BtnBefore_Action();
+    BtnBeforeDown = Now();
+  } else if (BtnAfterDown + 30 < Now() && Over(p, *p.BtnAfter, x, y)) {
+    p.BtnAfter_Action();
+    BtnAfterDown = Now();
+  } else if (OverTitleStrip(p, x, y)) {
+    p.BtnBringFront_Action();
+  }
 }
 
 void App::TimerMonitorMouseUp_Action(platform::Timer& sender) {
   if (MouseDown()) return;
   if (Module1::Click == "BoxTrigger") TogglePalette(*this);
+  if (Module1::Click == "ListBox1") {
+    FrontWindowHook();
+    sender.SetMode(platform::Timer::kModeOff);
+    Module1::InvertListBox1 = false;
+    // The cell under the pointer now, which is the highlighted one unless
+    // the pointer moved within the last poll or left the grid.
+    const int x = MouseX() - MainWindow->Left();
+    const int y = MouseY() - (MainWindow->Top() + MainWindow->Listbox1->Top());
+    MainWindow->Listbox1->InvalidateCell(MainWindow->Listbox1->RowFromXY(x, y),
+                                         MainWindow->Listbox1->ColumnFromXY(x, y));
+    Module1::laRow = -1;
+    Module1::laColumn = -1;
+  }
   sender.SetMode(platform::Timer::kModeOff);
 }
 
