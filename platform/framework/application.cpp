@@ -43,6 +43,14 @@ bool AskRunningInstanceToReopen(const QString& path) {
   return true;
 }
 
+// Raises Open in the event loop, runs it until Quit, then raises Close.
+int RunEventLoop(Runtime& runtime, Application& app) {
+  QTimer::singleShot(0, [&app] { Dispatch("Application.Open", [&] { app.Event_Open(); }); });
+  const int code = runtime.Exec();
+  Dispatch("Application.Close", [&] { app.Event_Close(); });
+  return code;
+}
+
 }  // namespace
 
 struct Application::Impl {
@@ -127,11 +135,17 @@ int Run(int argc, char** argv, const std::function<std::unique_ptr<Application>(
     }
   });
 
-  QTimer::singleShot(0, [&app] { Dispatch("Application.Open", [&] { app->Event_Open(); }); });
-  const int code = runtime.Exec();
-  Dispatch("Application.Close", [&] { app->Event_Close(); });
+  const int code = RunEventLoop(runtime, *app);
   server.close();
   return code;
+}
+
+int RunWithoutWindows(int argc, char** argv, const std::function<std::unique_ptr<Application>()>& create) {
+  std::vector<std::string> arguments(argv, argv + argc);
+  System::SetCommandLine(arguments);
+  Runtime runtime(argc, argv, RuntimeKind::Windowless);
+  std::unique_ptr<Application> app = create();
+  return RunEventLoop(runtime, *app);
 }
 
 }  // namespace platform

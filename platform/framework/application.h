@@ -52,4 +52,11 @@ class Application {
 // raises Open in the event loop and runs until Quit.
 int Run(int argc, char** argv, const std::function<std::unique_ptr<Application>()>& create);
 
+// Starts a program without windows, menus or global input, such as a login
+// item: it needs no display, and as a program of its own it neither hands
+// itself to a running instance nor answers re-open requests, whatever
+// bundle identifier it carries. Creates the application, raises Open in the
+// event loop and runs until Quit.
+int RunWithoutWindows(int argc, char** argv, const std::function<std::unique_ptr<Application>()>& create);
+
 }  // namespace platform

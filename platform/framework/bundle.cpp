@@ -21,6 +21,10 @@ std::string BundleResourcesPath() {
 
 void SetBundleResourcesPath(const std::string& path) { OverridePath() = path; }
 
+std::string BundlePath() {
+  return QDir::cleanPath(QString::fromStdString(BundleResourcesPath()) + "/../..").toStdString();
+}
+
 int MajorVersion() { return TOVALITH_VERSION_MAJOR; }
 int MinorVersion() { return TOVALITH_VERSION_MINOR; }
 int BugVersion() { return TOVALITH_VERSION_PATCH; }

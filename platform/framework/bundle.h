@@ -8,6 +8,8 @@ namespace platform {
 std::string BundleResourcesPath();
 // For tests, which do not run from a bundle.
 void SetBundleResourcesPath(const std::string& path);
+// The NAME.app folder, which holds Contents/Resources.
+std::string BundlePath();
 
 int MajorVersion();
 int MinorVersion();

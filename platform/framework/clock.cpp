@@ -1,6 +1,8 @@
 #include "platform/framework/clock.h"
 
+#include <chrono>
 #include <ctime>
+#include <thread>
 
 namespace platform {
 namespace {
@@ -21,10 +23,14 @@ std::unique_ptr<Clock>& Installed() {
 
 }  // namespace
 
+void Clock::Sleep(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
+
 void SetClock(std::unique_ptr<Clock> clock) {
   Installed() = clock ? std::move(clock) : std::make_unique<MonotonicClock>();
 }
 
 int64_t Ticks() { return Installed()->Ticks(); }
+
+void Sleep(double seconds) { Installed()->Sleep(seconds); }
 
 }  // namespace platform

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QProcess>
 #include <QUrl>
 
 namespace platform {
@@ -34,5 +35,13 @@ Ref<FolderItem> FolderItem::Child(const std::string& name) const {
 }
 
 bool FolderItem::CreateAsFolder() const { return QDir().mkpath(QString::fromStdString(path_)); }
+
+bool FolderItem::Launch(const std::string& parameters, bool /*activate*/) const {
+  const QFileInfo bundle(QString::fromStdString(path_));
+  const QString name = bundle.fileName();
+  if (!bundle.isDir() || !name.endsWith(".app") || name.size() <= 4) return false;
+  const QString executable = bundle.absoluteFilePath() + "/Contents/MacOS/" + name.chopped(4);
+  return QProcess::startDetached(executable, QProcess::splitCommand(QString::fromStdString(parameters)));
+}
 
 }  // namespace platform

@@ -21,6 +21,13 @@ class FolderItem {
   // component, never a path.
   Ref<FolderItem> Child(const std::string& name) const;
   bool CreateAsFolder() const;
+  // Starts the application bundle this item is, NAME.app, through its
+  // executable NAME.app/Contents/MacOS/NAME, with the parameters as its
+  // arguments (split at blanks; double quotes keep blanks in one). No shell
+  // reads them, and the program outlives ours. Which window gets the focus
+  // is the window manager's choice for any newly started program, so
+  // `activate` asks for nothing more. False when nothing was started.
+  bool Launch(const std::string& parameters, bool activate) const;
 
  private:
   std::string path_;

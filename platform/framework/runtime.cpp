@@ -13,13 +13,17 @@
 namespace platform {
 namespace {
 Runtime* current = nullptr;
-std::unique_ptr<QApplication> qtApp;
+std::unique_ptr<QCoreApplication> qtApp;
 }  // namespace
 
-Runtime::Runtime(int& argc, char** argv) {
+Runtime::Runtime(int& argc, char** argv, RuntimeKind kind) {
   if (current != nullptr) throw std::logic_error("one runtime per process");
-  qtApp = std::make_unique<QApplication>(argc, argv);
-  QApplication::setQuitOnLastWindowClosed(false);
+  if (kind == RuntimeKind::Windowed) {
+    qtApp = std::make_unique<QApplication>(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+  } else {
+    qtApp = std::make_unique<QCoreApplication>(argc, argv);
+  }
   current = this;
 }
 
@@ -28,11 +32,11 @@ Runtime::~Runtime() {
   current = nullptr;
 }
 
-int Runtime::Exec() { return QApplication::exec(); }
+int Runtime::Exec() { return QCoreApplication::exec(); }
 
-void Runtime::Quit(int exitCode) { QApplication::exit(exitCode); }
+void Runtime::Quit(int exitCode) { QCoreApplication::exit(exitCode); }
 
-void Runtime::ProcessEvents() { QApplication::processEvents(QEventLoop::AllEvents); }
+void Runtime::ProcessEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
 
 void Runtime::RunFor(int milliseconds) {
   QEventLoop loop;

@@ -5,10 +5,16 @@
 
 namespace platform {
 
+enum class RuntimeKind {
+  // Windows, controls and menus on the display named by the environment.
+  Windowed,
+  // The event loop and timers only; no display is needed.
+  Windowless,
+};
+
 class Runtime {
  public:
-  // Starts the toolkit on the display named by the environment.
-  Runtime(int& argc, char** argv);
+  Runtime(int& argc, char** argv, RuntimeKind kind = RuntimeKind::Windowed);
   ~Runtime();
   Runtime(const Runtime&) = delete;
   Runtime& operator=(const Runtime&) = delete;

@@ -13,6 +13,7 @@
 #include "platform/framework/control.h"
 #include "platform/framework/dispatch.h"
 #include "platform/framework/menu.h"
+#include "platform/framework/screen.h"
 
 namespace platform {
 namespace {
@@ -165,7 +166,10 @@ void Window::ApplyFlags() {
     case WindowFrame::Document:
       break;
     case WindowFrame::MovableModal:
-      flags = Qt::Dialog;
+      // A dialog with a title bar that keeps the input from the program's
+      // other windows while it is open, without stopping the code that
+      // showed it; like a modal panel it stays above floating windows.
+      flags = Qt::Dialog | Qt::WindowStaysOnTopHint;
       break;
     case WindowFrame::PlainBox:
       flags |= Qt::FramelessWindowHint;
@@ -192,6 +196,7 @@ void Window::ApplyFlags() {
   const bool shown = widget.isVisible();
   const QRect geometry = widget.geometry();
   widget.setWindowFlags(flags);
+  widget.setWindowModality(impl_->frame == WindowFrame::MovableModal ? Qt::ApplicationModal : Qt::NonModal);
   widget.setGeometry(geometry);
   if (!impl_->resizable || impl_->titledClosableOnly) widget.setFixedSize(geometry.size());
   if (shown) widget.show();
@@ -344,6 +349,13 @@ std::vector<Ref<Window>> Window::OpenWindows() {
 void Window::Adopt(std::shared_ptr<Control> control) { impl_->controls.push_back(std::move(control)); }
 
 void Window::RaiseOpen() {
+  // Dialogs open in the middle of the main screen, clear of the windows
+  // that sit at its edges; the Open events may place them elsewhere.
+  if (impl_->frame == WindowFrame::MovableModal) {
+    const ScreenInfo screen = Screen(0);
+    impl_->widget->move(screen.AvailableLeft + (screen.AvailableWidth - Width()) / 2,
+                        screen.AvailableTop + (screen.AvailableHeight - Height()) / 2);
+  }
   Registry().push_back(shared_from_this());
   impl_->lastPosition = impl_->widget->geometry().topLeft();
   impl_->lastSize = impl_->widget->size();

@@ -353,7 +353,14 @@ class Session:
     def windows(self):
         """Every window on the display, nested ones included, with title, class and absolute position."""
         result = []
-        for line in self._text(["xwininfo", "-root", "-tree"]).splitlines():
+        # A window that goes away while xwininfo walks the tree makes it fail;
+        # the next walk sees the tree without it.
+        for attempt in itertools.count():
+            walk = self.run(["xwininfo", "-root", "-tree"], check=attempt == 4)
+            if walk.returncode == 0:
+                break
+            time.sleep(0.02)
+        for line in walk.stdout.decode("utf-8", errors="replace").splitlines():
             m = _TREE_LINE.match(line)
             if m:
                 wid, title, cls, w, h, x, y = m.groups()

@@ -1,5 +1,6 @@
 #include "tests/support/fakes.h"
 
+#include <cmath>
 #include <memory>
 
 namespace testing_support {
@@ -54,6 +55,7 @@ class FakeClock final : public platform::Clock {
  public:
   explicit FakeClock(FakeDesktop& desktop) : desktop_(desktop) {}
   int64_t Ticks() override { return desktop_.ticks; }
+  void Sleep(double seconds) override { desktop_.ticks += std::llround(seconds * 60); }
 
  private:
   FakeDesktop& desktop_;
