@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "platform/framework/screen.h"
+#include "platform/framework/snapshot.h"
 #include "platform/framework/timer.h"
 #include "shell/module1.h"
+#include "tests/support/widgetdriver.h"
 #include "tests/trigger/monitor_fixture.h"
 #include "trigger/windowtrigger.h"
 
@@ -42,6 +45,47 @@ TEST_F(TriggerBoxTest, IsAPlainBoxTitledT) {
   const platform::Ref<WindowTrigger> box = WindowTrigger::Instance();
   EXPECT_EQ(box->Frame(), platform::WindowFrame::PlainBox);
   EXPECT_EQ(box->Title(), "T");
+}
+
+TEST_F(TriggerBoxTest, ShowsAWhiteTOnDarkGreyWithItsBaselineBelowTheAscent) {
+  const platform::Snapshot shot(*WindowTrigger::Instance());
+  ASSERT_EQ(shot.Width(), 11);
+  ASSERT_EQ(shot.Height(), 11);
+  const platform::Color grey = platform::RGB(76, 76, 76);
+  auto white = [&](int x, int y) { return shot.Pixel(x, y).red >= 0xd0; };
+  int top = -1;
+  int bottom = -1;
+  int widestRow = 0;
+  int tallestColumn = 0;
+  for (int y = 0; y < 11; ++y) {
+    int row = 0;
+    for (int x = 0; x < 11; ++x) {
+      const platform::Color c = shot.Pixel(x, y);
+      EXPECT_TRUE(c.red == c.green && c.green == c.blue) << x << "," << y;
+      if (x < 2) EXPECT_EQ(c, grey) << "nothing left of x 2: " << x << "," << y;
+      if (white(x, y)) ++row;
+    }
+    if (row > 0 && top < 0) top = y;
+    if (row > 0) bottom = y;
+    widestRow = std::max(widestRow, row);
+  }
+  for (int x = 0; x < 11; ++x) {
+    int column = 0;
+    for (int y = 0; y < 11; ++y) column += white(x, y) ? 1 : 0;
+    tallestColumn = std::max(tallestColumn, column);
+  }
+  EXPECT_EQ(shot.Pixel(10, 0), grey);
+  EXPECT_EQ(shot.Pixel(10, 10), grey);
+  EXPECT_GE(widestRow, 4) << "the T's bar";
+  EXPECT_GE(tallestColumn, 4) << "the T's stem";
+  double ascent = 0;
+  testing_support::PaintInto(11, 11, [&](platform::Graphics& g) {
+    g.SetBold(true);
+    g.SetTextSize(9);
+    ascent = g.TextAscent();
+  });
+  EXPECT_EQ(bottom, static_cast<int>(ascent + 1) - 1) << "the stem stands on the baseline";
+  EXPECT_GT(top, 0);
 }
 
 TEST_F(TriggerBoxTest, CarriesItsControlOutOfSightWithAnIdle20MsTimer) {
