@@ -116,15 +116,17 @@ void App::TimerMonitorKeys_Action(platform::Timer& /*sender*/) {
     return;
   }
 
-  if (!MainWindow) return;
+  // Every hit-test below needs the button down; the palette exists from the
+  // application's Open on.
+  if (!MouseDown() || !MainWindow) return;
   Window1& p = *MainWindow;
 
   // The set side of the pressed-cell handshake: the grid paints the cell
   // under the held button highlighted until the 10 ms poll sees it go up.
   // A font just picked from the list over the grid must not count as a
   // press on the grid.
-  if (!p.LbxCharts->Visible() && !p.LbxFonts->Visible() && MouseDown() && p.Visible() &&
-      Module1::ListBoxUp + 60 < Now() && Over(p, *p.Listbox1, x, y)) {
+  if (!p.LbxCharts->Visible() && !p.LbxFonts->Visible() && p.Visible() && Module1::ListBoxUp + 60 < Now() &&
+      Over(p, *p.Listbox1, x, y)) {
     FrontWindowHook();
     Module1::Click = "ListBox1";
     Module1::InvertListBox1 = true;
@@ -140,7 +142,6 @@ void App::TimerMonitorKeys_Action(platform::Timer& /*sender*/) {
   // The buttons that act only through this poll. A held button repeats at
   // its own rhythm; these tests do not look at the palette's visibility, so
   // a hidden palette's buttons answer too.
-  if (!MouseDown()) return;
   if (FontButtonDown + 1 <= Now() && Over(p, *p.BtnFont, x, y)) {
     p.FontButton_Action();
     FontButtonDown = Now();
