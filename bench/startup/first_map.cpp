@@ -1,4 +1,4 @@
-// first_map COMMAND [ARG...]
+// first_map [--size WIDTHxHEIGHT] COMMAND [ARG...]
 //
 // Starts COMMAND on $DISPLAY and prints, on one line,
 //   pid <pid> map_ms <milliseconds from exec to its first top-level window being mapped>
@@ -6,6 +6,8 @@
 // (an override-redirect window) or the client inside it (a window manager's
 // frame) carries _NET_WM_PID of COMMAND, or carries no _NET_WM_PID at all
 // (older toolkits set none; an idle window manager maps nothing of its own).
+// With --size, only a window of that size counts (the frame or its client),
+// for a program whose main window is not its first.
 // Root is watched before the fork, so no map can be missed.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -14,6 +16,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 
 namespace {
@@ -44,23 +47,40 @@ long window_pid(Display* dpy, Window w, Atom net_wm_pid) {
   return pid;
 }
 
-bool belongs_to(Display* dpy, Window top, long pid, Atom net_wm_pid) {
+bool has_size(Display* dpy, Window w, int width, int height) {
+  XWindowAttributes attributes{};
+  return XGetWindowAttributes(dpy, w, &attributes) != 0 && attributes.width == width && attributes.height == height;
+}
+
+// width 0: any size.
+bool belongs_to(Display* dpy, Window top, long pid, Atom net_wm_pid, int width, int height) {
   long found = window_pid(dpy, top, net_wm_pid);
+  bool sized = width == 0 || has_size(dpy, top, width, height);
   Window root = None, parent = None;
   Window* children = nullptr;
   unsigned int count = 0;
-  if (found == kNoPid && XQueryTree(dpy, top, &root, &parent, &children, &count) != 0) {
-    for (unsigned int i = 0; i < count && found == kNoPid; ++i) found = window_pid(dpy, children[i], net_wm_pid);
+  if ((found == kNoPid || !sized) && XQueryTree(dpy, top, &root, &parent, &children, &count) != 0) {
+    for (unsigned int i = 0; i < count; ++i) {
+      if (found == kNoPid) found = window_pid(dpy, children[i], net_wm_pid);
+      if (!sized) sized = has_size(dpy, children[i], width, height);
+    }
     if (children != nullptr) XFree(children);
   }
-  return found == pid || found == kNoPid;
+  return sized && (found == pid || found == kNoPid);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) {
-    std::fprintf(stderr, "usage: %s COMMAND [ARG...]\n", argv[0]);
+  int width = 0;
+  int height = 0;
+  int first = 1;
+  if (argc > 2 && std::strcmp(argv[1], "--size") == 0) {
+    if (std::sscanf(argv[2], "%dx%d", &width, &height) != 2) width = 0;
+    first = 3;
+  }
+  if (argc <= first || (first == 3 && width == 0)) {
+    std::fprintf(stderr, "usage: %s [--size WIDTHxHEIGHT] COMMAND [ARG...]\n", argv[0]);
     return 64;
   }
   Display* dpy = XOpenDisplay(nullptr);
@@ -77,7 +97,7 @@ int main(int argc, char** argv) {
   const pid_t child = fork();
   if (child == 0) {
     close(ConnectionNumber(dpy));
-    execvp(argv[1], argv + 1);
+    execvp(argv[first], argv + first);
     std::perror("first_map: exec");
     _exit(127);
   }
@@ -91,7 +111,7 @@ int main(int argc, char** argv) {
   while (!reported) {
     if (XPending(dpy) == 0) {
       if (waitpid(child, &status, WNOHANG) == child) {
-        std::fprintf(stderr, "first_map: %s exited before mapping a window\n", argv[1]);
+        std::fprintf(stderr, "first_map: %s exited before mapping a window\n", argv[first]);
         return 1;
       }
       pollfd fd{ConnectionNumber(dpy), POLLIN, 0};
@@ -102,7 +122,7 @@ int main(int argc, char** argv) {
     XNextEvent(dpy, &event);
     if (event.type != MapNotify) continue;
     const double mapped = now_ms();
-    if (belongs_to(dpy, event.xmap.window, child, net_wm_pid)) {
+    if (belongs_to(dpy, event.xmap.window, child, net_wm_pid, width, height)) {
       std::printf("pid %d map_ms %.3f\n", static_cast<int>(child), mapped - started);
       std::fflush(stdout);
       reported = true;

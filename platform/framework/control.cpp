@@ -221,7 +221,7 @@ void BevelButton::SetCaptionAlignment(CaptionAlignment alignment) {
 
 void BevelButton::SetTextFont(const std::string& font) {
   QFont qfont = NativeWidget()->font();
-  SetFrameworkFont(qfont, font, 0);
+  SetFontFamily(qfont, font);
   NativeWidget()->setFont(qfont);
 }
 

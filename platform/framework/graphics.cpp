@@ -4,7 +4,6 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPixmap>
-#include <cmath>
 
 #include "platform/framework/bundle.h"
 
@@ -50,14 +49,14 @@ void Graphics::SetBold(bool bold) {
   ApplyFont();
 }
 
-void SetFrameworkFont(QFont& font, const std::string& family, double points) {
+void SetFontFamily(QFont& font, const std::string& family) {
   font.setFamily(family.empty() || family == "System" ? QFont().family() : QString::fromStdString(family));
-  if (points > 0) font.setPixelSize(static_cast<int>(std::lround(points)));
 }
 
 void Graphics::ApplyFont() {
   QFont font = painter_.font();
-  SetFrameworkFont(font, font_, size_);
+  SetFontFamily(font, font_);
+  if (size_ > 0) font.setPointSizeF(size_);
   font.setBold(bold_);
   painter_.setFont(font);
 }

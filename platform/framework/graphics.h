@@ -28,10 +28,9 @@ class Picture {
 // A picture of the bundle's Resources folder by name (name.png), or nil.
 Ref<Picture> LoadBundlePicture(const std::string& name);
 
-// Gives a font the family and size the framework names: "System" or no
-// name keeps the desktop's own family, a size of 0 keeps the size, and a
-// point is one pixel, as on the screens the program was drawn for.
-void SetFrameworkFont(QFont& font, const std::string& family, double points);
+// Gives a font the family the framework names: "System" or no name is the
+// desktop's own family.
+void SetFontFamily(QFont& font, const std::string& family);
 
 class Graphics {
  public:

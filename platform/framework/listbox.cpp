@@ -153,7 +153,9 @@ void ListboxWidget::paintEvent(QPaintEvent* event) {
   const int width = RowArea().width();
   const int height = RowArea().height();
   QFont listFont = font();
-  SetFrameworkFont(listFont, impl.font, impl.textSize);
+  SetFontFamily(listFont, impl.font);
+  // The cells are sized in pixels, and so is their text.
+  if (impl.textSize > 0) listFont.setPixelSize(static_cast<int>(std::lround(impl.textSize)));
 
   for (int row = first; row < list_.ListCount() && (row - first) * rowHeight < height; ++row) {
     const int top = (row - first) * rowHeight;
@@ -384,9 +386,12 @@ int Listbox::RowHeight() const {
 }
 
 void Listbox::FontChanged() {
-  QFont font = NativeWidget()->font();
-  SetFrameworkFont(font, impl_->font, impl_->textSize);
-  impl_->textRowHeight = QFontMetrics(font).height() + 4;
+  // A line of text and a margin, worked out from the size alone: asking a
+  // font for its metrics would load the desktop's fonts before the window
+  // first shows, which takes a long time while their cache is cold.
+  const double pixels = impl_->textSize > 0 ? impl_->textSize
+                                            : QApplication::font().pointSizeF() * NativeWidget()->logicalDpiY() / 72.0;
+  impl_->textRowHeight = static_cast<int>(std::ceil(pixels * 1.2)) + 4;
   WidgetOf(*this).UpdateScrollRange();
   Invalidate();
 }

@@ -60,7 +60,8 @@ class Listbox : public Control {
 
   std::string TextFont() const;
   void SetTextFont(const std::string& font);
-  // In points of the framework, one point to a pixel; 0 is the default size.
+  // One point to a pixel, as the rows and columns are counted; 0 is the
+  // default size.
   double TextSize() const;
   void SetTextSize(double points);
 

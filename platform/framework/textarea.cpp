@@ -1,20 +1,45 @@
 #include "platform/framework/textarea.h"
 
-#include <QTextEdit>
-#include <QTimer>
+#include <QAbstractScrollArea>
+#include <QPainter>
+#include <QTextDocument>
 #include <algorithm>
 
 #include "platform/framework/window.h"
 
 namespace platform {
+namespace {
+
+// Shows the styled text on white inside a border, with a vertical scroll
+// bar. The text is laid out only when it is painted: laying out text loads
+// fonts, which an area that is never seen must not cost at start.
+class TextAreaWidget final : public QAbstractScrollArea {
+ public:
+  TextAreaWidget(const StyledText& text, QWidget* parent) : QAbstractScrollArea(parent), text_(text) {
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setFrameShape(QFrame::Box);
+    viewport()->setFocusPolicy(Qt::NoFocus);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(viewport());
+    painter.fillRect(viewport()->rect(), Qt::white);
+    QTextDocument document;
+    document.setHtml(QString::fromStdString(text_.HTMLData()));
+    document.setTextWidth(viewport()->width());
+    document.drawContents(&painter, viewport()->rect());
+  }
+
+ private:
+  const StyledText& text_;
+};
+
+}  // namespace
 
 TextArea::TextArea(Window& owner, std::string name) : Control(owner, std::move(name)) {
-  auto* edit = new QTextEdit(owner.NativeWidget());
-  edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  edit->setLineWrapMode(QTextEdit::WidgetWidth);
-  SetWidget(edit);
-  edit->viewport()->setFocusPolicy(Qt::NoFocus);
+  SetWidget(new TextAreaWidget(styled_, owner.NativeWidget()));
 }
 
 TextArea::~TextArea() = default;
@@ -25,7 +50,7 @@ void TextArea::SetText(const std::string& text) {
   styled_.SetText(text);
   selStart_ = static_cast<int>(styled_.Length());
   selLength_ = 0;
-  Changed();
+  Invalidate();
 }
 
 int TextArea::SelStart() const { return selStart_; }
@@ -43,25 +68,14 @@ void TextArea::SetSelLength(int length) {
 
 void TextArea::SetSelTextSize(double points) {
   styled_.SetSize(selStart_, selLength_, points);
-  Changed();
+  Invalidate();
 }
 
 void TextArea::SetSelTextFont(const std::string& font) {
   styled_.SetFont(selStart_, selLength_, font);
-  Changed();
+  Invalidate();
 }
 
 const platform::StyledText& TextArea::StyledText() const { return styled_; }
-
-void TextArea::Changed() {
-  // The model is the text; the widget shows it once the program's changes
-  // of this event are over, so a run of setters renders it once.
-  if (syncPosted_) return;
-  syncPosted_ = true;
-  QTimer::singleShot(0, NativeWidget(), [this] {
-    syncPosted_ = false;
-    static_cast<QTextEdit*>(NativeWidget())->setHtml(QString::fromStdString(styled_.HTMLData()));
-  });
-}
 
 }  // namespace platform

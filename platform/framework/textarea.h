@@ -1,7 +1,8 @@
 #pragma once
 // A multi-line area of styled text. The program edits it through the
 // selection: the selection setters style the selected range, or the style
-// of what is typed next when the selection is empty.
+// of what is typed next when the selection is empty. The user reads it but
+// does not type into it.
 #include <string>
 
 #include "platform/framework/control.h"
@@ -29,11 +30,9 @@ class TextArea : public Control {
   const platform::StyledText& StyledText() const;
 
  private:
-  void Changed();
   platform::StyledText styled_;
   int selStart_ = 0;
   int selLength_ = 0;
-  bool syncPosted_ = false;
 };
 
 }  // namespace platform

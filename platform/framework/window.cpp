@@ -193,6 +193,8 @@ void Window::ApplyFlags() {
   QWidget& widget = *impl_->widget;
   // Windows that never take the focus must not take it when they appear.
   widget.setAttribute(Qt::WA_ShowWithoutActivating, flags.testFlag(Qt::WindowDoesNotAcceptFocus));
+  // Qt shows help tags in the active window only; these windows never are.
+  widget.setAttribute(Qt::WA_AlwaysShowToolTips, flags.testFlag(Qt::WindowDoesNotAcceptFocus));
   const bool shown = widget.isVisible();
   const QRect geometry = widget.geometry();
   widget.setWindowFlags(flags);

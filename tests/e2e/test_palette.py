@@ -110,6 +110,13 @@ class PaletteTest(unittest.TestCase):
         self.click_cell(0, 1)
         self.assert_editor("x\U00010100\U00010108\U00010110\U00010109")
 
+    def test_help_tags_show_although_the_palette_is_never_active(self):
+        before = {w.id for w in self.s.windows()}
+        self.at(68 + 13, 13)  # the page-before button
+        wait_until(lambda: [w for w in self.s.windows() if w.id not in before and self.s.mapped(w)
+                            and self.s.window_pid(w) == self.app.pid], 5, "the help tag of the page-before button")
+        self.assertTrue(self.editor.focused())
+
     def test_a_press_outside_the_block_list_gives_the_keys_back(self):
         self.at(*BLOCK_BUTTON)
         self.s.click()

@@ -70,6 +70,7 @@ TEST_F(ButtonCanvasTest, TheOverlayDarkensWhatTheInstancePaintedByAQuarter) {
 }
 
 TEST_F(ButtonCanvasTest, PressedThroughTheWindowSystemItDarkensAndItsReleaseActs) {
+  palette->SetHeight(717);  // the keys-typed bar shows whole
   const platform::Color normal = testing_support::PixelAt(button(), 20, 11);
   testing_support::Press(button(), 20, 11);
   const platform::Color pressed = testing_support::PixelAt(button(), 20, 11);

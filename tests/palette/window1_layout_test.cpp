@@ -155,9 +155,10 @@ TEST_F(PaletteTest, BlockListHasARangeColumnOfEightyPixelsAndTheNameColumnTakesT
   EXPECT_EQ(fonts.ListCount(), 0);
 }
 
-TEST_F(PaletteTest, KeysTypedBarShowsOnlyItsTopRowAtTheOpenedHeight) {
+TEST_F(PaletteTest, KeysTypedBarShowsOnlyItsTopRowAtTheOpenedHeightAndAllOfItAtTheLaidOutOne) {
   const Control& bar = *palette->Rectangle1;
   EXPECT_EQ(bar.Top(), palette->Height() - 1);
+  palette->SetHeight(717);
   // White fill inside a grey border.
   EXPECT_EQ(testing_support::PixelAt(bar, 0, 0), platform::RGB(127, 127, 127));
   EXPECT_EQ(testing_support::PixelAt(bar, 5, 5), platform::RGB(255, 255, 255));

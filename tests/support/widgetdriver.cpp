@@ -8,6 +8,9 @@
 #include <QWheelEvent>
 #include <QWidget>
 
+#include "platform/framework/snapshot.h"
+#include "platform/framework/window.h"
+
 namespace testing_support {
 namespace {
 
@@ -73,7 +76,7 @@ void Type(const std::string& key) {
 }
 
 platform::Color PixelAt(const platform::Control& control, int x, int y) {
-  return FromQ(control.NativeWidget()->grab().toImage().pixelColor(x, y));
+  return platform::Snapshot(control.Owner()).Pixel(control.Left() + x, control.Top() + y);
 }
 
 platform::Color PaintInto(int width, int height, const std::function<void(platform::Graphics&)>& paint) {

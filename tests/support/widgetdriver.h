@@ -24,7 +24,8 @@ void Wheel(const platform::Control& control, int x, int y, int stepsX, int steps
 // Escape key for "\x1b".
 void Type(const std::string& key);
 
-// The colour the control shows at a point.
+// The colour the window shows at a point of the control, which must lie in
+// the window's content area.
 platform::Color PixelAt(const platform::Control& control, int x, int y);
 // Runs a paint handler on a white surface of the given size and gives the
 // colour at its centre.
