@@ -62,7 +62,9 @@ TEST_F(TriggerBoxTest, ShowsAWhiteTOnDarkGreyWithItsBaselineBelowTheAscent) {
     for (int x = 0; x < 11; ++x) {
       const platform::Color c = shot.Pixel(x, y);
       EXPECT_TRUE(c.red == c.green && c.green == c.blue) << x << "," << y;
-      if (x < 2) EXPECT_EQ(c, grey) << "nothing left of x 2: " << x << "," << y;
+      if (x < 2) {
+        EXPECT_EQ(c, grey) << "nothing left of x 2: " << x << "," << y;
+      }
       if (white(x, y)) ++row;
     }
     if (row > 0 && top < 0) top = y;
@@ -84,7 +86,9 @@ TEST_F(TriggerBoxTest, ShowsAWhiteTOnDarkGreyWithItsBaselineBelowTheAscent) {
     g.SetTextSize(9);
     ascent = g.TextAscent();
   });
-  EXPECT_EQ(bottom, static_cast<int>(ascent + 1) - 1) << "the stem stands on the baseline";
+  // The stem stands on the baseline, or runs to the box's last row where
+  // the baseline lies below it.
+  EXPECT_EQ(bottom, std::min(10, static_cast<int>(ascent + 1) - 1));
   EXPECT_GT(top, 0);
 }
 
