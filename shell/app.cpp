@@ -95,12 +95,6 @@ bool App::FilePreferences_Action() {
   return true;
 }
 
-void App::TimerMonitorKeys_Action(platform::Timer& /*sender*/) {}
-
-void App::TimerMonitorMouseUp_Action(platform::Timer& /*sender*/) {}
-
-void App::TimerMonitorKeyUp_Action(platform::Timer& /*sender*/) {}
-
 void App::FileLoadStateMethod() {}
 
 void App::FileSaveStateMethod() {}
