@@ -86,6 +86,7 @@ TEST(ProcessList, StepsToTheEndAndStaysThere) {
   const testing_support::ScopedEnv ownDisplay("DISPLAY", display);
   Sleeper first(root.path() + "/first", display);
   Sleeper second(root.path() + "/second", display);
+  ASSERT_TRUE(first.Running() && second.Running());
   platform::ProcessMBS process;
   EXPECT_EQ(process.Name(), "") << "before the first";
   process.GetFirstProcess();

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -34,8 +35,11 @@ class Sleeper {
     std::string path = executable;
     std::string seconds = "60";
     char* argv[] = {path.data(), seconds.data(), nullptr};
-    // Returns once the program runs, so the list sees it at once.
     if (posix_spawn(&pid_, path.c_str(), nullptr, nullptr, argv, envp.data()) != 0) pid_ = -1;
+    // Returns once the process runs the copy with its environment in place,
+    // so the list sees it at once: the spawn returns while the new program
+    // is still being set up, its environment not yet readable.
+    for (int wait = 0; pid_ > 0 && wait < 200 && !Started(executable); ++wait) usleep(10000);
   }
   ~Sleeper() {
     if (pid_ <= 0) return;
@@ -47,6 +51,15 @@ class Sleeper {
   bool Running() const { return pid_ > 0; }
 
  private:
+  bool Started(const std::string& executable) const {
+    namespace fs = std::filesystem;
+    const fs::path folder = "/proc/" + std::to_string(pid_);
+    std::error_code ignored;
+    if (fs::read_symlink(folder / "exe", ignored) != fs::path(executable)) return false;
+    std::ifstream environment(folder / "environ", std::ios::binary);
+    return environment.peek() != std::ifstream::traits_type::eof();
+  }
+
   pid_t pid_ = -1;
 };
 
