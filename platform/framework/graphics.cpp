@@ -1,6 +1,7 @@
 #include "platform/framework/graphics.h"
 
 #include <QFont>
+#include <cmath>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPixmap>
@@ -56,7 +57,10 @@ void SetFontFamily(QFont& font, const std::string& family) {
 void Graphics::ApplyFont() {
   QFont font = painter_.font();
   SetFontFamily(font, font_);
-  if (size_ > 0) font.setPointSizeF(size_);
+  // A point of the program's drawing is one pixel, as the list control
+  // counts it: a 9-point letter must fit an 11-pixel box whatever the
+  // screen's resolution.
+  if (size_ > 0) font.setPixelSize(static_cast<int>(std::lround(size_)));
   font.setBold(bold_);
   painter_.setFont(font);
 }

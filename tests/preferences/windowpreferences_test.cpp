@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -293,8 +295,9 @@ TEST_F(WindowPreferencesTest, BothTopCornersShowTheTriggerBadge) {
     }
     EXPECT_GE(stem, 4);
 
-    // The same size and place as a plain T of 9 points, and bolder.
-    EXPECT_EQ(badge.top, plain.top) << "plain:\n" << plain.Picture();
+    // The same size and place as a plain T of 9 points, and bolder; hinting
+    // may set a bold bar one row apart from a plain one.
+    EXPECT_LE(std::abs(badge.top - plain.top), 1) << "plain:\n" << plain.Picture();
     EXPECT_EQ(badge.bottom, plain.bottom) << "plain:\n" << plain.Picture();
     EXPECT_EQ(badge.left, plain.left) << "plain:\n" << plain.Picture();
     EXPECT_GT(badge.ink, plain.ink * 5 / 4) << "plain:\n" << plain.Picture();
