@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "bench/querypointer.h"
 #include "platform/framework/input.h"
 #include "platform/x11/x11input.h"
 #include "tests/x11/privatex.h"
@@ -55,14 +56,7 @@ void NaivePoll(benchmark::State& state) {
                                                      {code(XK_KP_Divide), 0},
                                                      {code(XK_Escape), 0}}};
   for (auto _ : state) {
-    Window rootReturn = None;
-    Window child = None;
-    int rootX = 0;
-    int rootY = 0;
-    int x = 0;
-    int y = 0;
-    unsigned int buttons = 0;
-    XQueryPointer(display, root, &rootReturn, &child, &rootX, &rootY, &x, &y, &buttons);
+    const unsigned int buttons = QueryPointerButtons(display, root);
     benchmark::DoNotOptimize(buttons);
     char bits[32];
     XQueryKeymap(display, bits);

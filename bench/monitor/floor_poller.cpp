@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "bench/querypointer.h"
+
 int main() {
   Display* display = XOpenDisplay(nullptr);
   if (display == nullptr) return 2;
@@ -17,13 +19,6 @@ int main() {
   for (;;) {
     uint64_t expirations = 0;
     if (read(timer, &expirations, sizeof expirations) < 0) return 1;
-    Window rootReturn = None;
-    Window child = None;
-    int rootX = 0;
-    int rootY = 0;
-    int x = 0;
-    int y = 0;
-    unsigned int buttons = 0;
-    XQueryPointer(display, root, &rootReturn, &child, &rootX, &rootY, &x, &y, &buttons);
+    QueryPointerButtons(display, root);
   }
 }

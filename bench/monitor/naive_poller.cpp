@@ -8,6 +8,8 @@
 
 #include <X11/Xlib.h>
 
+#include "bench/querypointer.h"
+
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   Display* display = XOpenDisplay(nullptr);
@@ -22,14 +24,7 @@ int main(int argc, char** argv) {
   QTimer poll;
   poll.setTimerType(Qt::PreciseTimer);
   QObject::connect(&poll, &QTimer::timeout, [&] {
-    Window rootReturn = None;
-    Window child = None;
-    int rootX = 0;
-    int rootY = 0;
-    int x = 0;
-    int y = 0;
-    unsigned int buttons = 0;
-    XQueryPointer(display, root, &rootReturn, &child, &rootX, &rootY, &x, &y, &buttons);
+    QueryPointerButtons(display, root);
     char keys[32];
     XQueryKeymap(display, keys);
   });
