@@ -4,17 +4,22 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "palette/statefile.h"
 #include "palette/unicodeblocks.h"
 #include "platform/framework/clipboard.h"
 #include "platform/framework/clock.h"
+#include "platform/framework/dialogs.h"
 #include "platform/framework/screen.h"
+#include "platform/framework/specialfolder.h"
 #include "platform/framework/system.h"
 #include "platform/framework/text.h"
+#include "platform/framework/textstream.h"
 #include "platform/framework/tooltip.h"
 #include "platform/kit/remotecontrol.h"
 #include "shell/mainmenubar.h"
 #include "shell/module1.h"
 #include "shell/pictures.h"
+#include "shell/processmanagementwfs.h"
 
 using platform::BevelButton;
 using platform::Listbox;
@@ -30,6 +35,12 @@ constexpr platform::Color kBlue = platform::RGB(0, 0, 255);
 constexpr double kHighestPointer = 1991376640;
 // "!", the first printable character after the space.
 constexpr double kLowestPointer = 33;
+constexpr const char* kSessionFileName = "sessionstate.tsv";
+
+// Where the session-state file lives, whether the folder exists or not.
+Ref<platform::FolderItem> SessionFolder() {
+  return platform::SpecialFolder::ApplicationData()->Child("com.orvelsoftware.tovalith");
+}
 
 template <class C>
 Ref<C> Placed(Ref<C> control, int left, int top, int width, int height) {
@@ -325,12 +336,40 @@ void Window1::Event_Open() {
   SetHeight(695);
   SetLevel(platform::WindowLevel::Floating);
   SetTop(platform::Screen(0).AvailableTop);
+  const Ref<platform::FolderItem> folder = SessionFolder();
+  platform::System::DebugLog("--- Tovalith --- " + folder->ShellPath());
+  if (folder->Exists()) {
+    const Ref<platform::FolderItem> file = folder->Child(kSessionFileName);
+    if (file && file->Exists()) RestoreState(*file, 6);
+  }
   if (platform::EqualsIgnoreCase(Module1::Corner(), "Right")) {
     SetLeft(platform::Screen(0).AvailableLeft + platform::Screen(0).AvailableWidth - Width());
   } else {
     SetLeft(platform::Screen(0).AvailableLeft);
   }
+  SendToBack();
 }
+
+bool Window1::Event_CancelClose(bool /*appQuitting*/) {
+  platform::MessageDialog dialog;
+  dialog.Icon = 1;
+  dialog.ActionButton.Caption = "OK";
+  dialog.CancelButton.Visible = true;
+  dialog.AlternateButton.Visible = false;
+  dialog.Message = Module1::DoYouReallyWantToQuit();
+  dialog.Explanation = Module1::ToCloseTheWindowClickOrange();
+  if (dialog.ShowModal() == platform::MessageDialog::Answer::Cancel) return true;
+  WriteSessionState();
+  return false;
+}
+
+void Window1::Event_Activate() {
+  ProcessManagementWFS::BringToFrontCallback(Module1::FrontHandle, 0);
+  LabelKeysTyped->SetText("");
+  TextArea2->SetText("");
+}
+
+void Window1::Event_MouseEnter() { Module1::FrontHandle = ProcessManagementWFS::GetFrontmostWindowHandle(); }
 
 // Methods.
 
@@ -473,4 +512,61 @@ int Window1::RowfromY(const Ref<Listbox>& list, int y) {
 int Window1::ColumnFromX(const Ref<Listbox>& /*list*/, int x) {
   // Forty pixels whatever the list.
   return static_cast<int>(std::floor(static_cast<double>(x) / 40));
+}
+
+void Window1::SendToBack() {}
+
+void Window1::RestoreState(const platform::FolderItem& file, int lineCount) {
+  try {
+    StateFile::Read(file, lineCount, [this](int line, const std::string& value) { ApplyStateLine(line, value); });
+    FillListBox();
+  } catch (const platform::IOException&) {
+    platform::System::DebugLog("Error accessing sessionstate file.");
+  }
+}
+
+void Window1::ApplyStateLine(int line, const std::string& value) {
+  switch (line) {
+    case 1:
+      Listbox1->SetTextFont(value);
+      CurrentFont = Listbox1->TextFont();
+      BtnFont->SetCaption(Listbox1->TextFont());
+      BtnFont->SetHelpTag(BtnFont->Caption());
+      break;
+    case 2:
+      // Only an edited file holds a pointer outside the paging range.
+      Currentpointer = std::clamp(platform::Val(value), kLowestPointer, kHighestPointer);
+      break;
+    case 3:
+      ButtonUnicodePage11->SetCaption(value);
+      ButtonUnicodePage11->SetHelpTag(ButtonUnicodePage11->Caption());
+      break;
+    case 4:
+      LbxCharts->SetListIndex(static_cast<int>(platform::Val(value)));
+      break;
+    case 5:
+      Module1::SetCorner(value);
+      break;
+    case 6:
+      Module1::WillStartOnLOgin = platform::EqualsIgnoreCase(value, "True");
+      break;
+  }
+}
+
+void Window1::WriteSessionState() {
+  const Ref<platform::FolderItem> folder = SessionFolder();
+  if (!folder->Exists()) folder->CreateAsFolder();
+  const Ref<platform::FolderItem> file = folder->Child(kSessionFileName);
+  if (!file) return;
+  // A file that cannot be written must not keep the user from quitting.
+  try {
+    StateFile::Write(*file, {{"CurrentFont", Listbox1->TextFont()},
+                             {"CurrentPointer", platform::FormatWhole(Currentpointer)},
+                             {"CurrentPage", ButtonUnicodePage11->Caption()},
+                             {"LbxCharts.ListIndex", std::to_string(LbxCharts->ListIndex())},
+                             {"TriggerCorner", Module1::Corner()},
+                             {"StartOnLogin", Module1::WillStartOnLOgin ? "True" : "False"}});
+  } catch (const platform::IOException&) {
+    platform::System::DebugLog("Error accessing sessionstate file.");
+  }
 }

@@ -7,6 +7,7 @@
 
 #include "palette/buttoncanvas.h"
 #include "platform/framework/control.h"
+#include "platform/framework/folderitem.h"
 #include "platform/framework/graphics.h"
 #include "platform/framework/listbox.h"
 #include "platform/framework/textarea.h"
@@ -74,6 +75,9 @@ class Window1 : public platform::Window {
   void TimerRetireLbxCharts_Action(platform::Timer& sender);
 
   void Event_Open() override;
+  bool Event_CancelClose(bool appQuitting) override;
+  void Event_Activate() override;
+  void Event_MouseEnter() override;
 
   void FillListBox();
   void Up(double target);
@@ -90,8 +94,15 @@ class Window1 : public platform::Window {
   void HandleLbxFonts_MouseUp();
   int RowfromY(const platform::Ref<platform::Listbox>& list, int y);
   int ColumnFromX(const platform::Ref<platform::Listbox>& list, int x);
+  void SendToBack();
+  // Applies the first lineCount lines of a state file (the session-state
+  // file or a saved-state file) and refills the grid; an input or output
+  // error is only logged.
+  void RestoreState(const platform::FolderItem& file, int lineCount);
 
  private:
   // The block list's row that becomes the page.
   void ShowPage(int row);
+  void ApplyStateLine(int line, const std::string& value);
+  void WriteSessionState();
 };

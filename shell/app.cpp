@@ -1,18 +1,31 @@
 #include "shell/app.h"
 
+#include "palette/statefile.h"
 #include "palette/window1.h"
 #include "platform/framework/clock.h"
+#include "platform/framework/dialogs.h"
 #include "platform/framework/menu.h"
 #include "platform/framework/system.h"
 #include "platform/framework/text.h"
+#include "platform/framework/textstream.h"
 #include "platform/framework/window.h"
 #include "shell/info.h"
+#include "shell/module1.h"
 #include "shell/windowpreferences.h"
 #include "shell/windowsplash.h"
 #include "trigger/windowtrigger.h"
 
 using platform::System::CommandLine;
 using platform::System::DebugLog;
+
+namespace {
+
+constexpr const char* kWebSite = "https://tovalith.org";
+// "text/tab-separated-values" with soft hyphens: the dialogs show it as the
+// name of the files they offer.
+constexpr const char* kStateFileFilter = "text/tab\u00ADseparated\u00ADvalues";
+
+}  // namespace
 
 App::App() = default;
 
@@ -95,8 +108,34 @@ bool App::FilePreferences_Action() {
   return true;
 }
 
-void App::FileLoadStateMethod() {}
+void App::FileLoadStateMethod() {
+  Module1::AppMenuClicked = false;
+  const platform::Ref<platform::FolderItem> file = platform::GetOpenFolderItem(kStateFileFilter);
+  if (file && file->Exists() && MainWindow) MainWindow->RestoreState(*file, 3);
+}
 
-void App::FileSaveStateMethod() {}
+void App::FileSaveStateMethod() {
+  Module1::AppMenuClicked = false;
+  const platform::Ref<platform::FolderItem> file = platform::GetSaveFolderItem(kStateFileFilter, "TovalithState.tsv");
+  if (!file || !MainWindow) return;
+  try {
+    StateFile::Write(*file, {{"CurrentFont", MainWindow->CurrentFont},
+                             {"CurrentPointer", platform::FormatWhole(MainWindow->Currentpointer)},
+                             {"CurrentPage", MainWindow->ButtonUnicodePage11->Caption()}});
+  } catch (const platform::IOException&) {
+    DebugLog("Error accessing sessionstate file.");
+  }
+}
 
-void App::FileAboutTovalithMethod() {}
+void App::FileAboutTovalithMethod() {
+  Module1::AppMenuClicked = false;
+  platform::MessageDialog about;
+  about.Icon = 0;
+  about.ActionButton.Caption = "OK";
+  about.CancelButton.Visible = false;
+  about.AlternateButton.Visible = true;
+  about.AlternateButton.Caption = std::string("Visit ") + kWebSite;
+  about.Message = "Tovalith " + Version;
+  about.Explanation = "A floating palette of every Unicode character, entered with one click.";
+  if (about.ShowModal() == platform::MessageDialog::Answer::Alternate) platform::ShowURL(kWebSite);
+}

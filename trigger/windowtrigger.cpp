@@ -1,10 +1,14 @@
 #include "trigger/windowtrigger.h"
 
+#include "palette/window1.h"
+#include "platform/framework/menu.h"
 #include "platform/framework/screen.h"
 #include "platform/framework/system.h"
 #include "platform/framework/text.h"
+#include "shell/app.h"
 #include "shell/module1.h"
 #include "shell/processmanagementwfs.h"
+#include "shell/windowpreferences.h"
 
 WindowTrigger::WindowTrigger() {
   SetWidth(11);
@@ -51,6 +55,41 @@ void WindowTrigger::Event_Activate() { ProcessManagementWFS::BringToFrontCallbac
 // the button comes up.
 bool WindowTrigger::Event_MouseDown(int /*x*/, int /*y*/) {
   if (IsContextualClick()) platform::System::DebugLog("right click");
+  return false;
+}
+
+// The menu is built afresh at every click, so a changed translation shows
+// at the next one.
+bool WindowTrigger::Event_ConstructContextualMenu(platform::MenuItem& base, int /*x*/, int /*y*/) {
+  const platform::Ref<platform::MenuBar> menuBar = App::Instance().MenuBar();
+  base.Append(platform::MakeRef<platform::MenuItem>(menuBar->FindItem("FileLoadState")->Text));
+  base.Append(platform::MakeRef<platform::MenuItem>(menuBar->FindItem("FileSaveState")->Text));
+  base.Append(platform::MakeRef<platform::MenuItem>(Module1::ShowTovalith()));
+  base.Append(platform::MakeRef<platform::MenuItem>(menuBar->FindItem("FileAboutTovalith")->Text));
+  base.Append(platform::MakeRef<platform::MenuItem>(Module1::Options()));
+  base.Append(platform::MakeRef<platform::MenuItem>(menuBar->FindItem("FileQuit")->Text));
+  // The window layer shows the menu only when asked to.
+  return true;
+}
+
+// The item texts came from the menu bar; they are matched against the
+// localizable texts themselves, which the menu bar's items carry.
+bool WindowTrigger::Event_ContextualMenuAction(platform::MenuItem& hitItem) {
+  using platform::EqualsIgnoreCase;
+  const std::string& text = hitItem.Text;
+  if (EqualsIgnoreCase(text, Module1::LoadState())) {
+    App::Instance().FileLoadStateMethod();
+  } else if (EqualsIgnoreCase(text, Module1::SaveState())) {
+    App::Instance().FileSaveStateMethod();
+  } else if (EqualsIgnoreCase(text, Module1::AboutTovalith())) {
+    App::Instance().FileAboutTovalithMethod();
+  } else if (EqualsIgnoreCase(text, Module1::ShowTovalith())) {
+    App::Instance().MainWindow->SetVisible(true);
+  } else if (EqualsIgnoreCase(text, "&Quit")) {
+    App::Instance().Quit();
+  } else if (EqualsIgnoreCase(text, Module1::Options())) {
+    WindowPreferences::Instance()->Show();
+  }
   return false;
 }
 

@@ -17,6 +17,8 @@ class WindowTrigger : public platform::Window {
   void Event_MouseEnter() override;
   void Event_Activate() override;
   bool Event_MouseDown(int x, int y) override;
+  bool Event_ConstructContextualMenu(platform::MenuItem& base, int x, int y) override;
+  bool Event_ContextualMenuAction(platform::MenuItem& hitItem) override;
 
   static platform::Ref<WindowTrigger> Instance();
 };

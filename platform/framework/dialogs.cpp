@@ -1,0 +1,97 @@
+#include "platform/framework/dialogs.h"
+
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QUrl>
+
+namespace platform {
+
+namespace {
+
+std::function<MessageDialog::Answer(const MessageDialog&)> messageAnswer;
+std::function<std::string(const FileDialogRequest&)> fileAnswer;
+std::function<void(const std::string&)> urlObserver;
+
+QMessageBox::Icon IconOf(int icon) {
+  switch (icon) {
+    case 1:
+      return QMessageBox::Warning;
+    case 2:
+      return QMessageBox::Critical;
+    case 3:
+      return QMessageBox::Question;
+    default:
+      return QMessageBox::Information;
+  }
+}
+
+// The filter names the files' kind; the dialog offers the tab-separated
+// files under that name and every file besides.
+QString NameFilters(const std::string& filter) {
+  return QString::fromStdString(filter) + " (*.tsv);;" + QFileDialog::tr("All files (*)");
+}
+
+Ref<FolderItem> Chosen(const FileDialogRequest& request) {
+  std::string path;
+  if (fileAnswer) {
+    path = fileAnswer(request);
+  } else if (request.save) {
+    path = QFileDialog::getSaveFileName(nullptr, QString(), QString::fromStdString(request.defaultName),
+                                        NameFilters(request.filter))
+               .toStdString();
+  } else {
+    path = QFileDialog::getOpenFileName(nullptr, QString(), QString(), NameFilters(request.filter)).toStdString();
+  }
+  if (path.empty()) return nullptr;
+  return MakeRef<FolderItem>(path);
+}
+
+}  // namespace
+
+MessageDialog::Answer MessageDialog::ShowModal() const {
+  if (messageAnswer) return messageAnswer(*this);
+  QMessageBox box(IconOf(Icon), QString(), QString::fromStdString(Message));
+  box.setInformativeText(QString::fromStdString(Explanation));
+  QPushButton* action = box.addButton(QString::fromStdString(ActionButton.Caption), QMessageBox::AcceptRole);
+  QPushButton* cancel =
+      CancelButton.Visible ? box.addButton(QString::fromStdString(CancelButton.Caption), QMessageBox::RejectRole)
+                           : nullptr;
+  QPushButton* alternate =
+      AlternateButton.Visible
+          ? box.addButton(QString::fromStdString(AlternateButton.Caption), QMessageBox::DestructiveRole)
+          : nullptr;
+  box.setDefaultButton(action);
+  box.setEscapeButton(cancel != nullptr ? cancel : action);
+  box.exec();
+  if (box.clickedButton() == alternate && alternate != nullptr) return Answer::Alternate;
+  if (box.clickedButton() == cancel && cancel != nullptr) return Answer::Cancel;
+  return Answer::Action;
+}
+
+Ref<FolderItem> GetOpenFolderItem(const std::string& filter) { return Chosen({false, filter, ""}); }
+
+Ref<FolderItem> GetSaveFolderItem(const std::string& filter, const std::string& defaultName) {
+  return Chosen({true, filter, defaultName});
+}
+
+void ShowURL(const std::string& url) {
+  if (urlObserver) {
+    urlObserver(url);
+    return;
+  }
+  QDesktopServices::openUrl(QUrl(QString::fromStdString(url)));
+}
+
+void AnswerMessageDialogs(std::function<MessageDialog::Answer(const MessageDialog&)> answer) {
+  messageAnswer = std::move(answer);
+}
+
+void AnswerFileDialogs(std::function<std::string(const FileDialogRequest&)> answer) {
+  fileAnswer = std::move(answer);
+}
+
+void ObserveShowURL(std::function<void(const std::string&)> observer) { urlObserver = std::move(observer); }
+
+}  // namespace platform
