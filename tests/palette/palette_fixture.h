@@ -41,6 +41,8 @@ class PaletteTest : public ::testing::Test {
     Module1::laColumn = -1;
     palette = platform::New<Window1>();
     app.MainWindow = palette;
+    // Only what the tests themselves make the palette log.
+    log.clear();
     static bool countsStarted = false;
     if (startPagingCounts && !countsStarted) {
       countsStarted = true;

@@ -30,6 +30,8 @@ class WindowPreferencesTest : public PreferencesTest {
   WindowPreferencesTest() {
     app.MainWindow = New<Window1>();
     app.MainWindow->SetLeft(kPaletteAway);
+    // Only what the Preferences window logs.
+    log.clear();
   }
 
   int RightEdgeLeft() const { return 900 - app.MainWindow->Width(); }

@@ -6,6 +6,7 @@
 #include "palette/window1.h"
 #include "platform/framework/clock.h"
 #include "platform/framework/dispatch.h"
+#include "platform/framework/text.h"
 #include "platform/framework/timer.h"
 #include "shell/info.h"
 #include "shell/processmanagementwfs.h"
@@ -42,7 +43,9 @@ TEST_F(ShellTest, OpenBuildsVersionTimersWindowsAndLogsAfterThePaletteOpened) {
   ASSERT_TRUE(app.MainWindow);
   EXPECT_TRUE(app.MainWindow->Visible());
   EXPECT_TRUE(paletteExistedWhenLogged);
-  EXPECT_EQ(log, std::vector<std::string>{"--- Tovalith --- 4242 /opt/Tovalith --x y z"});
+  ASSERT_EQ(log.size(), 2u);
+  EXPECT_TRUE(platform::StartsWithIgnoreCase(log[0], "--- Tovalith --- '")) << "the palette's own line first";
+  EXPECT_EQ(log[1], "--- Tovalith --- 4242 /opt/Tovalith --x y z");
   for (const auto& window : platform::Window::OpenWindows()) {
     EXPECT_EQ(dynamic_cast<WindowSplash*>(window.Get()), nullptr) << "no splash without Helper-launched";
   }
