@@ -4,6 +4,7 @@ with it off, nothing."""
 
 import json
 import os
+import re
 import time
 import unittest
 
@@ -66,7 +67,7 @@ class StarterTest(unittest.TestCase):
             self.assertEqual(starter.log_lines()[0], "--TL-- Helper : True")
             [pid] = wait_until(lambda: self.tovaliths(s), DEFAULT_TIMEOUT, "Tovalith to start")
             # Tovalith writes to the standard error it was given, the starter's.
-            line = wait_until(lambda: next((l for l in starter.log_lines() if l.startswith("--- Tovalith --- ")), None),
+            line = wait_until(lambda: next((l for l in starter.log_lines() if re.match(START_LINE, l)), None),
                               DEFAULT_TIMEOUT, "Tovalith's start line")
             self.assertRegex(line, START_LINE)
             self.assertTrue(line.endswith(f" {installed} Helper-launched"), line)
