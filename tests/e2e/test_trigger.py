@@ -194,6 +194,18 @@ class TriggerTest(unittest.TestCase):
         self.assertTrue(self.s.mapped(self.palette))
         self.assert_editor_focused()
 
+    def test_show_tovalith_from_the_contextual_menu_shows_the_hidden_palette(self):
+        self.press(5, 5)
+        self.s.wait_unmapped(self.palette)
+        # The pointer is still over the box.
+        self.s.click(3)
+        self.app.wait_for_log(r"^right click$")
+        # The menu holds the keyboard while it is open: the third item is
+        # "Show Tovalith".
+        time.sleep(0.5)
+        self.s.key("Down", "Down", "Down", "Return")
+        self.s.wait_mapped(self.palette)
+
     def test_chord_toggles_once_when_released(self):
         self.s.keydown("alt+ctrl")
         time.sleep(0.4)
