@@ -9,7 +9,7 @@ namespace platform {
 
 class NSFontManagerMBS {
  public:
-  // The installed fonts' names, in the font database's order.
+  // The installed fonts' names, each once, in the font database's order.
   std::vector<std::string> availableFonts() const;
 };
 
