@@ -273,6 +273,24 @@ TEST_F(FontListTest, APressOutsideTheShownListTakesItsFocusAndRetiresIt) {
   EXPECT_EQ(Caption(), "Lucida Grande");
 }
 
+TEST_F(FontListTest, ThePressOnTheFontButtonThatOpensTheListIsNoPressOutsideIt) {
+  // The input monitor opens the list while the button is still held.
+  const platform::BevelButton& button = *palette->BtnFont;
+  seams.desktop.pointer = {palette->Left() + button.Left() + 10, palette->Top() + button.Top() + 10, true};
+  palette->FontButton_Action();
+  testing_support::Press(button, 10, 10);
+  platform::Runtime::Current().RunFor(40);
+  seams.desktop.pointer.buttonDown = false;
+  testing_support::Release(button, 10, 10);
+  platform::Runtime::Current().RunFor(150);
+  EXPECT_TRUE(fonts().Visible());
+  EXPECT_TRUE(fonts().HasFocus());
+  // The next press outside takes the focus.
+  seams.desktop.pointer.buttonDown = true;
+  platform::Runtime::Current().RunFor(40);
+  EXPECT_FALSE(fonts().HasFocus());
+}
+
 TEST_F(FontListTest, PagingHidesTheFontList) {
   Open();
   palette->UpDownArrows1_Up();
