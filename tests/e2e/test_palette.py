@@ -149,18 +149,20 @@ class PaletteTest(unittest.TestCase):
     def test_a_font_picked_from_the_font_list_names_the_characters_entered_after_it(self):
         self.assertFalse(self.font_list_shown())
         # The font button acts only through the input monitor's poll, once
-        # per tick while it is held: a press shorter than a tick toggles the
-        # list once, most of the time.
-        for attempt in range(4):
+        # per tick while it is held, so a person's press toggles the list a
+        # few times; it is pressed again until the last toggle showed it.
+        # The list opened while the button is still held keeps the keyboard.
+        for attempt in range(8):
             # A move to where the pointer is already would wait for ever.
             self.at(FONT_BUTTON[0] + attempt, FONT_BUTTON[1])
             self.s.mousedown()
-            time.sleep(0.004)
+            time.sleep(0.03)
             self.s.mouseup()
-            # The list stays shown, well past its 100 ms retire timer.
-            time.sleep(0.5)
+            time.sleep(0.03)
             if self.font_list_shown():
                 break
+        # Shown, it stays, well past its 100 ms retire timer.
+        time.sleep(0.5)
         self.assertTrue(self.font_list_shown())
         # Its first row: "Lucida Grande" is no row, so nothing scrolled it.
         self.at(FONTS_LEFT + 60, FONTS_TOP + FONT_ROW // 2)
