@@ -15,6 +15,7 @@
 #include "platform/framework/text.h"
 #include "platform/framework/textstream.h"
 #include "platform/framework/tooltip.h"
+#include "platform/kit/fontmanager.h"
 #include "platform/kit/remotecontrol.h"
 #include "shell/mainmenubar.h"
 #include "shell/module1.h"
@@ -111,7 +112,17 @@ Window1::Window1() {
   LbxFonts->SetSelectionType(Listbox::SelectionType::Single);
   LbxFonts->SetHasBorder(true);
   LbxFonts->SetScrollBarVertical(true);
+  LbxFonts->Open = [this] { LbxFonts_Open(); };
+  LbxFonts->CellTextPaint = [this](platform::Graphics& g, int row, int column, int x, int y) {
+    return LbxFonts_CellTextPaint(g, row, column, x, y);
+  };
+  LbxFonts->KeyDown = [this](const std::string& key) { return LbxFonts_KeyDown(key); };
+  LbxFonts->LostFocus = [this] { LbxFonts_LostFocus(); };
   LbxFonts->MouseDown = [this](int x, int y) { return LbxFonts_MouseDown(x, y); };
+  LbxFonts->MouseWheel = [this](int x, int y, int deltaX, int deltaY) {
+    return LbxFonts_MouseWheel(x, y, deltaX, deltaY);
+  };
+  LbxFonts->MouseUp = [this](int x, int y) { LbxFonts_MouseUp(x, y); };
 
   TimerMouseUp = MakeTimer(100);
   TimerMouseUp->Action = [this](Timer& sender) { TimerMouseUp_Action(sender); };
@@ -171,6 +182,7 @@ Window1::Window1() {
   CvsWindowBoxes->SetBackdrop(Pictures::WindowBoxes());
 
   TimerRetireLbxFonts = MakeTimer(100);
+  TimerRetireLbxFonts->Action = [this](Timer& sender) { TimerRetireLbxFonts_Action(sender); };
 
   TimerRetireLbxCharts = MakeTimer(100);
   TimerRetireLbxCharts->Action = [this](Timer& sender) { TimerRetireLbxCharts_Action(sender); };
@@ -255,10 +267,52 @@ bool Window1::Listbox1_CellClick(int /*row*/, int /*column*/, int x, int y) {
   return false;
 }
 
+// The font list.
+
+void Window1::LbxFonts_Open() {
+  LbxFonts->SetDefaultRowHeight(static_cast<int>(2 * LbxFonts->TextSize()));
+  // The rows come when the list first shows (FontButton_Action): asking for
+  // the installed fonts loads the desktop's font database, which must not
+  // hold up the palette's first appearance while the font cache is cold.
+}
+
+bool Window1::LbxFonts_CellTextPaint(platform::Graphics& g, int row, int /*column*/, int /*x*/, int /*y*/) {
+  g.SetTextFont(LbxFonts->RowTag(row));
+  return false;
+}
+
+bool Window1::LbxFonts_KeyDown(const std::string& key) {
+  if (key == "\x1b") {
+    LbxFonts->SetVisible(false);
+    return true;
+  }
+  // Type-ahead only selects; a click picks.
+  for (int row = 0; row < LbxFonts->ListCount(); ++row) {
+    if (platform::StartsWithIgnoreCase(LbxFonts->RowTag(row), key)) {
+      LbxFonts->SetListIndex(row);
+      break;
+    }
+  }
+  return true;
+}
+
+void Window1::LbxFonts_LostFocus() { TimerRetireLbxFonts->SetMode(Timer::kModeSingle); }
+
 bool Window1::LbxFonts_MouseDown(int /*x*/, int /*y*/) {
   // The list selects nothing itself; the release picks.
   return true;
 }
+
+bool Window1::LbxFonts_MouseWheel(int /*x*/, int /*y*/, int /*deltaX*/, int /*deltaY*/) {
+  // At most one scroll step per 5 ticks; the first wheel event of the run
+  // only starts the count.
+  static double lastTicks = static_cast<double>(platform::Ticks());
+  if (static_cast<double>(platform::Ticks()) < lastTicks + 5) return true;
+  lastTicks = static_cast<double>(platform::Ticks());
+  return false;
+}
+
+void Window1::LbxFonts_MouseUp(int /*x*/, int /*y*/) { HandleLbxFonts_MouseUp(); }
 
 void Window1::TimerMouseUp_Action(Timer& sender) {
   if (platform::System::MouseDown()) return;
@@ -322,6 +376,11 @@ void Window1::ButtonUnicodePage11_Action() { ButtonUnicodePage1_Action(); }
 
 void Window1::TimerFillListBox_Action(Timer& sender) {
   FillListBox();
+  sender.SetMode(Timer::kModeOff);
+}
+
+void Window1::TimerRetireLbxFonts_Action(Timer& sender) {
+  LbxFonts->SetVisible(false);
   sender.SetMode(Timer::kModeOff);
 }
 
@@ -421,6 +480,23 @@ void Window1::Down(double target) {
 
 void Window1::FontButton_Action() {
   if (LbxCharts->Visible()) LbxCharts->SetVisible(false);
+  if (LbxFonts->ListCount() == 0) ListInstalledFonts();
+  LbxFonts->SetVisible(!LbxFonts->Visible());
+  // Hiding the list takes its keyboard, and that focus loss arms the retire
+  // timer; closing by the button retires nothing, or the timer would hide
+  // the list when the button opens it again within its period.
+  if (!LbxFonts->Visible()) TimerRetireLbxFonts->SetMode(Timer::kModeOff);
+  if (LbxFonts->Visible()) LbxFonts->SetFocus();
+  if (LbxFonts->Visible()) {
+    const std::string caption = BtnFont->Caption();
+    for (int row = 0; row < LbxFonts->ListCount(); ++row) {
+      if (platform::EqualsIgnoreCase(LbxFonts->Cell(row, 0), caption)) {
+        LbxFonts->SetListIndex(row);
+        break;
+      }
+    }
+    LbxFonts->SetFocus();
+  }
 }
 
 void Window1::ButtonUnicodePage1_Action() {
@@ -460,6 +536,12 @@ void Window1::BtnAfter_Action() {
   // No wrapping to the start of the list.
   if (LbxCharts->ListIndex() == LbxCharts->ListCount() - 1) return;
   ShowPage(LbxCharts->ListIndex() + 1);
+}
+
+void Window1::ListInstalledFonts() {
+  for (const std::string& name : platform::NSFontManagerMBS().availableFonts()) LbxFonts->AddRow({name});
+  LbxFonts->Sort(0);
+  for (int row = 0; row < LbxFonts->ListCount(); ++row) LbxFonts->SetRowTag(row, LbxFonts->Cell(row, 0));
 }
 
 void Window1::ShowPage(int row) {
@@ -503,6 +585,26 @@ void Window1::HandleLbxCharts_CellClick(int row, int /*column*/, int x, int /*y*
   Currentpointer = UnicodeBlocks::BlockStart(LbxCharts->Cell(row, 0));
   FillListBox();
   LbxCharts->SetListIndex(row);
+}
+
+void Window1::HandleLbxFonts_MouseUp() {
+  const int x = platform::System::MouseX() - (Left() + LbxFonts->Left());
+  // The rightmost 20 pixels are the scroll bar's.
+  if (x >= LbxFonts->Width() - 20) return;
+  const int y = platform::System::MouseY() - (Top() + LbxFonts->Top());
+  const int row = RowfromY(LbxFonts, y);
+  // Above the first row or below the last one there is no font to pick.
+  if (row < 0 || row >= LbxFonts->ListCount()) return;
+  const std::string name = LbxFonts->RowTag(row);
+  BtnFont->SetCaption(name);
+  BtnFont->SetHelpTag(name);
+  BtnFont->SetTextFont(name);
+  CurrentFont = name;
+  Listbox1->SetTextFont(name);
+  Listbox1->Invalidate();
+  BtnFont->SetVisible(true);
+  Module1::ListBoxUp = static_cast<double>(platform::Ticks());
+  TimerRetireLbxFonts->SetMode(Timer::kModeSingle);
 }
 
 int Window1::RowfromY(const Ref<Listbox>& list, int y) {

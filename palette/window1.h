@@ -60,7 +60,13 @@ class Window1 : public platform::Window {
   bool Listbox1_CellTextPaint(platform::Graphics& g, int row, int column, int x, int y);
   bool Listbox1_MouseWheel(int x, int y, int deltaX, int deltaY);
   bool Listbox1_CellClick(int row, int column, int x, int y);
+  void LbxFonts_Open();
+  bool LbxFonts_CellTextPaint(platform::Graphics& g, int row, int column, int x, int y);
+  bool LbxFonts_KeyDown(const std::string& key);
+  void LbxFonts_LostFocus();
   bool LbxFonts_MouseDown(int x, int y);
+  bool LbxFonts_MouseWheel(int x, int y, int deltaX, int deltaY);
+  void LbxFonts_MouseUp(int x, int y);
   void TimerMouseUp_Action(platform::Timer& sender);
   void UpDownArrows1_Down();
   void UpDownArrows1_Up();
@@ -72,6 +78,7 @@ class Window1 : public platform::Window {
   void LbxCharts_MouseMove(int x, int y);
   void ButtonUnicodePage11_Action();
   void TimerFillListBox_Action(platform::Timer& sender);
+  void TimerRetireLbxFonts_Action(platform::Timer& sender);
   void TimerRetireLbxCharts_Action(platform::Timer& sender);
 
   void Event_Open() override;
@@ -105,4 +112,6 @@ class Window1 : public platform::Window {
   void ShowPage(int row);
   void ApplyStateLine(int line, const std::string& value);
   void WriteSessionState();
+  // Fills the font list with the installed fonts, sorted by name.
+  void ListInstalledFonts();
 };

@@ -50,6 +50,9 @@ struct Listbox::Impl {
   GridLines horizontal = GridLines::Default;
   GridLines vertical = GridLines::Default;
   bool focused = false;
+  // The press during which the list took the keyboard (the press on a
+  // button that opens it) is not a press outside it.
+  bool heldSinceFocus = false;
   QTimer focusWatch;
 };
 
@@ -131,7 +134,7 @@ class ListboxWidget final : public QAbstractScrollArea {
   void hideEvent(QHideEvent*) override { ReleaseKeyboard(); }
   // A press anywhere else in the program takes the keyboard from the list.
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::MouseButtonPress) {
+    if (event->type() == QEvent::MouseButtonPress && !list_.impl_->heldSinceFocus) {
       auto* widget = qobject_cast<QWidget*>(watched);
       if (widget != nullptr && widget != this && !isAncestorOf(widget)) ReleaseKeyboard();
     }
@@ -262,8 +265,11 @@ Listbox::Listbox(Window& owner, std::string name) : Control(owner, std::move(nam
   impl_->focusWatch.setInterval(kFocusWatchInterval);
   QObject::connect(&impl_->focusWatch, &QTimer::timeout, widget, [this, widget] {
     const PointerState pointer = Input().Pointer();
+    if (!pointer.buttonDown) impl_->heldSinceFocus = false;
     const QRect area(widget->mapToGlobal(QPoint(0, 0)), widget->size());
-    if (pointer.buttonDown && !area.contains(pointer.x, pointer.y)) widget->ReleaseKeyboard();
+    if (pointer.buttonDown && !impl_->heldSinceFocus && !area.contains(pointer.x, pointer.y)) {
+      widget->ReleaseKeyboard();
+    }
   });
   SetWidget(widget);
   FontChanged();
@@ -467,6 +473,7 @@ void Listbox::SetFocus() {
   ListboxWidget& widget = WidgetOf(*this);
   if (impl_->focused || !widget.isVisible()) return;
   impl_->focused = true;
+  impl_->heldSinceFocus = Input().Pointer().buttonDown;
   // The window never takes the focus from the user's application: the list
   // takes the keyboard instead, for as long as it holds the focus.
   widget.grabKeyboard();

@@ -1,7 +1,9 @@
 """The palette on a real X server beside another application's editor: a
 clicked grid cell lands in the editor, which keeps the focus; the clipboard
-carries text, RTF and HTML; the block list, the wheel and the arrows page."""
+carries text, RTF and HTML; the block list, the wheel and the arrows page;
+a font picked from the font list names the characters entered after it."""
 
+import re
 import time
 import unittest
 
@@ -13,6 +15,9 @@ CELL = 40
 # The block list's place in the palette.
 LIST_LEFT, LIST_TOP, LIST_WIDTH, LIST_HEIGHT = 54, 27, 265, 330
 BLOCK_BUTTON = (95 + 60, 13)
+FONT_BUTTON = (1 + 60, 668 + 13)
+# The font list's place in the palette, and its row height.
+FONTS_LEFT, FONTS_TOP, FONTS_HEIGHT, FONT_ROW = 0, 34, 633, 32
 UP_ARROW = (304 + 6, 1 + 5)
 DOWN_ARROW = (304 + 6, 1 + 18)
 # The paging methods take one move per 5 ticks (83 ms).
@@ -133,6 +138,49 @@ class PaletteTest(unittest.TestCase):
         time.sleep(0.3)
         self.s.key("q")
         self.assert_editor("q")
+
+    def font_list_shown(self):
+        """Whether the font list's left border runs down the grid."""
+        _, _, rows = xwd_to_rgb(self.s.run(["xwd", "-root", "-silent"]).stdout)
+        x = self.origin[0] + FONTS_LEFT
+        top = self.origin[1] + FONTS_TOP
+        return all(max(rows[y][3 * x: 3 * x + 3]) < 0xC0 for y in range(top + 10, top + FONTS_HEIGHT - 10))
+
+    def test_a_font_picked_from_the_font_list_names_the_characters_entered_after_it(self):
+        self.assertFalse(self.font_list_shown())
+        # The font button acts only through the input monitor's poll, once
+        # per tick while it is held, so a person's press toggles the list a
+        # few times; it is pressed again until the last toggle showed it.
+        # The list opened while the button is still held keeps the keyboard.
+        for attempt in range(8):
+            # A move to where the pointer is already would wait for ever.
+            self.at(FONT_BUTTON[0] + attempt, FONT_BUTTON[1])
+            self.s.mousedown()
+            time.sleep(0.03)
+            self.s.mouseup()
+            time.sleep(0.03)
+            if self.font_list_shown():
+                break
+        # Shown, it stays, well past its 100 ms retire timer.
+        time.sleep(0.5)
+        self.assertTrue(self.font_list_shown())
+        # Its first row: "Lucida Grande" is no row, so nothing scrolled it.
+        self.at(FONTS_LEFT + 60, FONTS_TOP + FONT_ROW // 2)
+        self.s.mousedown()
+        time.sleep(0.05)
+        self.s.mouseup()
+        # The list retires; the monitor takes no grid press for 60 ticks.
+        time.sleep(1.2)
+        self.assertFalse(self.font_list_shown())
+        self.click_cell(4, 0)
+        self.assert_editor("A")
+        font = re.search(rb"\\fonttbl\{\\f0\\fnil ([^;]*);", self.s.clipboard("text/rtf"))
+        self.assertIsNotNone(font)
+        # The list sorts the installed families by name, whatever the case.
+        families = self.s.run(["fc-list", ":", "family"]).stdout.decode().splitlines()
+        first = min((line.split(",")[0] for line in families), key=str.lower)
+        self.assertEqual(font.group(1).decode(), first)
+        self.assertIn(f"font-family:'{first}'".encode(), self.s.clipboard("text/html"))
 
 
 if __name__ == "__main__":

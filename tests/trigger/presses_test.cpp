@@ -44,8 +44,10 @@ TEST_F(PressTest, GridPressTakesItsRectangleWithAllFourEdges) {
       {"inside", 45, 52 + 85, true},        {"left edge", 0, 300, true},
       {"right edge", 320, 300, true},       {"top edge", 100, 52, true},
       {"bottom edge", 100, 692, true},      {"right of it", 321, 300, false},
-      {"above it", 30, 51, false},         {"below it", 100, 693, false},
+      {"above it", 30, 51, false},         {"below it", 319, 693, false},
   };
+  // "below it" lies right of both buttons under the grid: a press on the
+  // font button would open the font list over the grid.
   for (const GridCase& c : cases) {
     SCOPED_TRACE(c.what);
     Module1::Click.clear();
