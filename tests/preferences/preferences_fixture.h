@@ -13,13 +13,13 @@
 
 #include "platform/framework/bundle.h"
 #include "tests/shell/shell_fixture.h"
+#include "tests/support/scopedenv.h"
 #include "tests/support/tempdir.h"
 
 class PreferencesTest : public ShellTest {
  protected:
-  explicit PreferencesTest(const std::string& bundleName = "Tovalith.app") {
-    setenv("XDG_CONFIG_HOME", ConfigHome().c_str(), 1);
-    setenv("XDG_DATA_HOME", (root.path() + "/data").c_str(), 1);
+  explicit PreferencesTest(const std::string& bundleName = "Tovalith.app")
+      : configHome_("XDG_CONFIG_HOME", ConfigHome()), dataHome_("XDG_DATA_HOME", root.path() + "/data") {
     bundle = root.path() + "/" + bundleName;
     std::filesystem::create_directories(bundle + "/Contents/Resources");
     platform::SetBundleResourcesPath(bundle + "/Contents/Resources");
@@ -29,11 +29,7 @@ class PreferencesTest : public ShellTest {
     chmod(starter.c_str(), 0755);
     Module1::WillStartOnLOgin = false;
   }
-  ~PreferencesTest() override {
-    platform::SetBundleResourcesPath("");
-    unsetenv("XDG_CONFIG_HOME");
-    unsetenv("XDG_DATA_HOME");
-  }
+  ~PreferencesTest() override { platform::SetBundleResourcesPath(""); }
 
   std::string ConfigHome() const { return root.path() + "/config"; }
   std::string EntryPath() const { return ConfigHome() + "/autostart/com.orvelsoftware.tovalith.desktop"; }
@@ -52,4 +48,8 @@ class PreferencesTest : public ShellTest {
   // A script standing in for the starter: it writes the path it was
   // started as and its number of arguments to $STARTER_RECORD.
   std::string starter;
+
+ private:
+  testing_support::ScopedEnv configHome_;
+  testing_support::ScopedEnv dataHome_;
 };

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/kit/process.h"
-#include "tests/starter/scopedenv.h"
+#include "tests/support/scopedenv.h"
 #include "tests/starter/sleeper.h"
 #include "tests/support/tempdir.h"
 

@@ -17,7 +17,7 @@
 #include "platform/framework/system.h"
 #include "platform/framework/timer.h"
 #include "starter/app.h"
-#include "tests/starter/scopedenv.h"
+#include "tests/support/scopedenv.h"
 #include "tests/starter/sleeper.h"
 #include "tests/support/fakes.h"
 #include "tests/support/tempdir.h"
