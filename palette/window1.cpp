@@ -6,6 +6,7 @@
 
 #include "palette/statefile.h"
 #include "palette/unicodeblocks.h"
+#include "platform/framework/application.h"
 #include "platform/framework/clipboard.h"
 #include "platform/framework/clock.h"
 #include "platform/framework/dialogs.h"
@@ -17,6 +18,7 @@
 #include "platform/framework/tooltip.h"
 #include "platform/kit/fontmanager.h"
 #include "platform/kit/remotecontrol.h"
+#include "shell/info.h"
 #include "shell/mainmenubar.h"
 #include "shell/module1.h"
 #include "shell/pictures.h"
@@ -134,6 +136,11 @@ Window1::Window1() {
 
   CvsTrafficLights = Placed(AddControl<platform::Canvas>("CvsTrafficLights"), 7, 5, 52, 12);
   CvsTrafficLights->SetBackdrop(Pictures::trafficlightsminimize1x());
+  CvsTrafficLights->MouseMove = [this](int x, int y) { CvsTrafficLights_MouseMove(x, y); };
+  CvsTrafficLights->MouseDown = [this](int x, int y) { return CvsTrafficLights_MouseDown(x, y); };
+  CvsTrafficLights->MouseUp = [this](int x, int y) { CvsTrafficLights_MouseUp(x, y); };
+  CvsTrafficLights->MouseExit = [this] { CvsTrafficLights_MouseExit(); };
+  CvsTrafficLights->Open = [this] { CvsTrafficLights_Open(); };
 
   LbxCharts = Placed(AddControl<Listbox>("LbxCharts"), 54, 27, 265, 330);
   LbxCharts->SetVisible(false);
@@ -169,6 +176,8 @@ Window1::Window1() {
 
   CvsInfo = Placed(AddControl<platform::Canvas>("CvsInfo"), 272, 0, 26, 26);
   CvsInfo->SetBackdrop(Pictures::NSInfo_1x());
+  CvsInfo->MouseDown = [this](int x, int y) { return CvsInfo_MouseDown(x, y); };
+  CvsInfo->MouseUp = [this](int x, int y) { CvsInfo_MouseUp(x, y); };
 
   BtnBefore = Placed(AddControl<BevelButton>("BtnBefore"), 68, 0, 26, 26);
   SetupBevelButton(*BtnBefore, "\u25C0\uFE0E", BevelButton::CaptionAlignment::Center);
@@ -180,6 +189,10 @@ Window1::Window1() {
 
   CvsWindowBoxes = Placed(AddControl<platform::Canvas>("CvsWindowBoxes"), 352, 0, 54, 27);
   CvsWindowBoxes->SetBackdrop(Pictures::WindowBoxes());
+  CvsWindowBoxes->Open = [this] { CvsWindowBoxes_Open(); };
+  CvsWindowBoxes->MouseMove = [this](int x, int y) { CvsWindowBoxes_MouseMove(x, y); };
+  CvsWindowBoxes->MouseExit = [this] { CvsWindowBoxes_MouseExit(); };
+  CvsWindowBoxes->MouseDown = [this](int x, int y) { return CvsWindowBoxes_MouseDown(x, y); };
 
   TimerRetireLbxFonts = MakeTimer(100);
   TimerRetireLbxFonts->Action = [this](Timer& sender) { TimerRetireLbxFonts_Action(sender); };
@@ -430,6 +443,66 @@ void Window1::Event_Activate() {
 
 void Window1::Event_MouseEnter() { Module1::FrontHandle = ProcessManagementWFS::GetFrontmostWindowHandle(); }
 
+// The title-bar lights, the information button and the close box.
+
+namespace {
+
+constexpr bool OverRedLight(int x) { return x >= 0 && x <= 12; }
+constexpr bool OverOrangeLight(int x) { return x >= 21 && x <= 34; }
+
+}  // namespace
+
+void Window1::CvsTrafficLights_MouseMove(int x, int /*y*/) {
+  if (OverOrangeLight(x)) {
+    CvsTrafficLights->SetBackdrop(Pictures::trafficlightsminimizehover1x());
+  } else if (OverRedLight(x)) {
+    CvsTrafficLights->SetBackdrop(Pictures::trafficlightsCloseHover());
+  } else {
+    CvsTrafficLights->SetBackdrop(Pictures::trafficlightsminimize1x());
+  }
+}
+
+bool Window1::CvsTrafficLights_MouseDown(int x, int /*y*/) {
+  CvsTrafficLights->SetBackdrop(Pictures::trafficlightsminimize1x());
+  if (OverRedLight(x)) {
+    CvsTrafficLights->SetBackdrop(Pictures::trafficlightsCloseClicked());
+    CloseInfo();
+    platform::Application::Current().Quit();
+  }
+  // Handled wherever it lands, so the orange light sees the release.
+  return true;
+}
+
+void Window1::CvsTrafficLights_MouseUp(int x, int /*y*/) {
+  if (!OverOrangeLight(x)) return;
+  SetVisible(false);
+  CloseInfo();
+}
+
+void Window1::CvsTrafficLights_MouseExit() { CvsTrafficLights->SetBackdrop(Pictures::trafficlightsminimize1x()); }
+
+void Window1::CvsTrafficLights_Open() { CvsTrafficLights->SetLeft(7); }
+
+bool Window1::CvsInfo_MouseDown(int /*x*/, int /*y*/) { return true; }
+
+void Window1::CvsInfo_MouseUp(int /*x*/, int /*y*/) { BtnInfo_Action(); }
+
+void Window1::CvsWindowBoxes_Open() { CvsWindowBoxes->SetLeft(330); }
+
+void Window1::CvsWindowBoxes_MouseMove(int x, int /*y*/) {
+  CvsWindowBoxes->SetBackdrop(x <= 10 ? Pictures::WindowBoxes() : Pictures::WindowBoxesRed());
+}
+
+void Window1::CvsWindowBoxes_MouseExit() { CvsWindowBoxes->SetBackdrop(Pictures::WindowBoxes()); }
+
+bool Window1::CvsWindowBoxes_MouseDown(int x, int /*y*/) {
+  if (x >= 10 && x <= CvsWindowBoxes->Width()) {
+    CloseInfo();
+    platform::Application::Current().Quit();
+  }
+  return true;
+}
+
 // Methods.
 
 void Window1::FillListBox() {
@@ -519,6 +592,23 @@ std::string Window1::FindPage() { return std::string(UnicodeBlocks::FindPage(lig
 void Window1::BtnBringFront_Action() {
   LbxCharts->SetVisible(false);
   LbxFonts->SetVisible(false);
+}
+
+void Window1::BtnInfo_Action() {
+  if (nFo) {
+    CloseInfo();
+    return;
+  }
+  nFo = platform::New<Info>();
+  // The information window docks itself beside the palette on each move.
+  nFo->SetLeft(Left() + Width());
+  nFo->SetTop(Top() + 27);
+}
+
+void Window1::CloseInfo() {
+  if (!nFo) return;
+  nFo->Close();
+  nFo = nullptr;
 }
 
 void Window1::BtnBefore_Action() {

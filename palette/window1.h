@@ -80,6 +80,17 @@ class Window1 : public platform::Window {
   void TimerFillListBox_Action(platform::Timer& sender);
   void TimerRetireLbxFonts_Action(platform::Timer& sender);
   void TimerRetireLbxCharts_Action(platform::Timer& sender);
+  void CvsTrafficLights_MouseMove(int x, int y);
+  bool CvsTrafficLights_MouseDown(int x, int y);
+  void CvsTrafficLights_MouseUp(int x, int y);
+  void CvsTrafficLights_MouseExit();
+  void CvsTrafficLights_Open();
+  bool CvsInfo_MouseDown(int x, int y);
+  void CvsInfo_MouseUp(int x, int y);
+  void CvsWindowBoxes_Open();
+  void CvsWindowBoxes_MouseMove(int x, int y);
+  void CvsWindowBoxes_MouseExit();
+  bool CvsWindowBoxes_MouseDown(int x, int y);
 
   void Event_Open() override;
   bool Event_CancelClose(bool appQuitting) override;
@@ -108,6 +119,8 @@ class Window1 : public platform::Window {
   void RestoreState(const platform::FolderItem& file, int lineCount);
 
  private:
+  // Closes the information window when one is open.
+  void CloseInfo();
   // The block list's row that becomes the page.
   void ShowPage(int row);
   void ApplyStateLine(int line, const std::string& value);

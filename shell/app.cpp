@@ -20,7 +20,6 @@ using platform::System::DebugLog;
 
 namespace {
 
-constexpr const char* kWebSite = "https://tovalith.org";
 // "text/tab-separated-values" with soft hyphens: the dialogs show it as the
 // name of the files they offer.
 constexpr const char* kStateFileFilter = "text/tab\u00ADseparated\u00ADvalues";
@@ -134,8 +133,8 @@ void App::FileAboutTovalithMethod() {
   about.ActionButton.Caption = "OK";
   about.CancelButton.Visible = false;
   about.AlternateButton.Visible = true;
-  about.AlternateButton.Caption = std::string("Visit ") + kWebSite;
+  about.AlternateButton.Caption = std::string("Visit ") + App::WebSite;
   about.Message = "Tovalith " + Version;
   about.Explanation = "A floating palette of every Unicode character, entered with one click.";
-  if (about.ShowModal() == platform::MessageDialog::Answer::Alternate) platform::ShowURL(kWebSite);
+  if (about.ShowModal() == platform::MessageDialog::Answer::Alternate) platform::ShowURL(App::WebSite);
 }

@@ -13,6 +13,10 @@ class App : public platform::Application {
  public:
   App();
 
+  // The product web site, opened by the About box and the information
+  // window.
+  static constexpr const char* WebSite = "https://tovalith.org";
+
   // The 5 ms poll of the input monitor.
   platform::Ref<platform::Timer> TimerMonitorKeys;
   // The palette, or nil while none exists; never set back to nil.

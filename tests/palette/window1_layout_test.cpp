@@ -47,7 +47,8 @@ const std::vector<ControlCase>& Controls() {
       {"CvsInfo", PlainCanvas(), 272, 0, 26, 26, true, "", ""},
       {"BtnBefore", Kind<platform::BevelButton>(), 68, 0, 26, 26, true, "\u25C0\uFE0E", "Page before"},
       {"BtnAfter", Kind<platform::BevelButton>(), 235, 0, 26, 26, true, "\u25B6\uFE0E", "Page After"},
-      {"CvsWindowBoxes", PlainCanvas(), 352, 0, 54, 27, true, "", ""},
+      // Laid out at 352; its open event moves it to 330, still outside.
+      {"CvsWindowBoxes", PlainCanvas(), 330, 0, 54, 27, true, "", ""},
       {"CvsCopy", Kind<ButtonCanvas>(), 277, 694, 41, 22, true, "", ""},
       {"Rectangle1", Kind<platform::Rectangle>(), 1, 694, 243, 22, true, "", ""},
       {"LabelKeysTyped", Kind<platform::Label>(), 4, 694, 216, 20, true, "", ""},

@@ -40,7 +40,6 @@ class CornerRule : public ShellTest, public ::testing::WithParamInterface<Corner
     platform::OverrideScreen(platform::ScreenInfo{0, 0, 900, 700, 0, 25, 900, 675});
     app.MainWindow = New<Window1>();
     app.MainWindow->nFo = New<Info>();
-    app.MainWindow->nFo->SetTop(300);
   }
 };
 
@@ -53,10 +52,11 @@ TEST_P(CornerRule, PlacesPaletteInformationWindowAndTriggerBox) {
 
   EXPECT_EQ(Module1::Corner(), c.value) << "read back exactly as set";
   EXPECT_EQ(app.MainWindow->Left(), c.right ? 580 : 0);
-  EXPECT_EQ(app.MainWindow->nFo->Left(), c.right ? 50 : 0);
+  // The information window docks itself at the palette's inner edge.
+  EXPECT_EQ(app.MainWindow->nFo->Left(), c.right ? 50 : 320);
   EXPECT_EQ(WindowTrigger::Instance()->Left(), c.right ? 889 : 0);
   EXPECT_EQ(app.MainWindow->Top(), paletteTop);
-  EXPECT_EQ(app.MainWindow->nFo->Top(), 300);
+  EXPECT_EQ(app.MainWindow->nFo->Top(), paletteTop + 27);
   EXPECT_EQ(WindowTrigger::Instance()->Top(), triggerTop);
   EXPECT_EQ(app.MainWindow->Width(), 320);
   EXPECT_EQ(app.MainWindow->nFo->Width(), 530);
