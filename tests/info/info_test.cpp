@@ -8,6 +8,7 @@
 #include "shell/windowpreferences.h"
 #include "tests/palette/palette_fixture.h"
 #include "tests/support/dialogs.h"
+#include "tests/support/widgetdriver.h"
 
 namespace {
 
@@ -119,6 +120,17 @@ INSTANTIATE_TEST_SUITE_P(Edges, InfoButtonRelease,
                                            ReleaseCase{73, 10, true}, ReleaseCase{-1, 10, false},
                                            ReleaseCase{148, 10, false}, ReleaseCase{73, -1, false},
                                            ReleaseCase{73, 21, false}));
+
+TEST_F(InfoTest, ButtonDeliversItsReleaseInItsOwnCoordinates) {
+  const Ref<Info> info = OpenInfo();
+  testing_support::Press(*info->PbOptions, 5, 5);
+  testing_support::Release(*info->PbOptions, 148, 10);
+  EXPECT_FALSE(PreferencesOpen());
+  testing_support::Press(*info->PbOptions, 5, 5);
+  testing_support::Release(*info->PbOptions, 147, 20);
+  EXPECT_TRUE(PreferencesOpen());
+  EXPECT_TRUE(info->IsOpen());
+}
 
 TEST_F(InfoTest, LayoutTitleAndButtonCaptions) {
   const Ref<Info> info = OpenInfo();
