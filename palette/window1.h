@@ -80,6 +80,11 @@ class Window1 : public platform::Window {
   void TimerFillListBox_Action(platform::Timer& sender);
   void TimerRetireLbxFonts_Action(platform::Timer& sender);
   void TimerRetireLbxCharts_Action(platform::Timer& sender);
+  void CvsCopy_Paint(platform::Graphics& g);
+  void CvsCopy_Action();
+  bool CvsClearX_MouseDown(int x, int y);
+  void CvsClearX_MouseUp(int x, int y);
+  void CvsBackspace_Action();
 
   void Event_Open() override;
   bool Event_CancelClose(bool appQuitting) override;
