@@ -202,6 +202,8 @@ Window1::Window1() {
 
   CvsCopy = Placed(AddControl<ButtonCanvas>("CvsCopy"), 277, 694, 41, 22);
   CvsCopy->SetBackdrop(Pictures::enter());
+  CvsCopy->Paint = [this](platform::Graphics& g) { CvsCopy_Paint(g); };
+  CvsCopy->Action = [this] { CvsCopy_Action(); };
 
   Rectangle1 = Placed(AddControl<platform::Rectangle>("Rectangle1"), 1, 694, 243, 22);
   Rectangle1->SetFillColor(kWhite);
@@ -213,11 +215,14 @@ Window1::Window1() {
 
   CvsClearX = Placed(AddControl<platform::Canvas>("CvsClearX"), 226, 700, 11, 11);
   CvsClearX->SetBackdrop(Pictures::ClearX());
+  CvsClearX->MouseDown = [this](int x, int y) { return CvsClearX_MouseDown(x, y); };
+  CvsClearX->MouseUp = [this](int x, int y) { CvsClearX_MouseUp(x, y); };
 
   TextArea2 = Placed(AddControl<platform::TextArea>("TextArea2"), -82, 61, 42, 40);
 
   CvsBackspace = Placed(AddControl<ButtonCanvas>("CvsBackspace"), 245, 694, 33, 22);
   CvsBackspace->SetBackdrop(Pictures::BackSpace());
+  CvsBackspace->Action = [this] { CvsBackspace_Action(); };
 }
 
 // The character grid.
@@ -400,6 +405,43 @@ void Window1::TimerRetireLbxFonts_Action(Timer& sender) {
 void Window1::TimerRetireLbxCharts_Action(Timer& sender) {
   LbxCharts->SetVisible(false);
   sender.SetMode(Timer::kModeOff);
+}
+
+// The keys-typed bar.
+
+void Window1::CvsCopy_Paint(platform::Graphics& g) {
+  g.SetTextSize(9);
+  const std::string label = Module1::CopyKey();
+  // Both positions are truncated to whole pixels.
+  const int x = static_cast<int>((g.Width() - g.TextWidth(label)) / 2);
+  const int baseline = static_cast<int>(0.8 * g.Height());
+  g.DrawString(label, x, baseline);
+}
+
+void Window1::CvsCopy_Action() {
+  // The button is only shown: nothing is copied.
+}
+
+bool Window1::CvsClearX_MouseDown(int /*x*/, int /*y*/) {
+  // Asks for the release, which clears.
+  return true;
+}
+
+void Window1::CvsClearX_MouseUp(int x, int y) {
+  // The right and bottom edges still count as on the control.
+  if (x < 0 || x > CvsClearX->Width() || y < 0 || y > CvsClearX->Height()) return;
+  LabelKeysTyped->SetText("");
+  TextArea2->SetText("");
+}
+
+void Window1::CvsBackspace_Action() {
+  std::string text = LabelKeysTyped->Text();
+  if (text.empty()) return;
+  // Drops the whole last character, with its UTF-8 continuation bytes.
+  size_t end = text.size() - 1;
+  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+  text.erase(end);
+  LabelKeysTyped->SetText(text);
 }
 
 // The window.

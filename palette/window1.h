@@ -91,6 +91,11 @@ class Window1 : public platform::Window {
   void CvsWindowBoxes_MouseMove(int x, int y);
   void CvsWindowBoxes_MouseExit();
   bool CvsWindowBoxes_MouseDown(int x, int y);
+  void CvsCopy_Paint(platform::Graphics& g);
+  void CvsCopy_Action();
+  bool CvsClearX_MouseDown(int x, int y);
+  void CvsClearX_MouseUp(int x, int y);
+  void CvsBackspace_Action();
 
   void Event_Open() override;
   bool Event_CancelClose(bool appQuitting) override;

@@ -67,6 +67,10 @@ void Graphics::ApplyFont() {
 
 double Graphics::TextAscent() const { return QFontMetricsF(painter_.font()).ascent(); }
 
+double Graphics::TextWidth(const std::string& text) const {
+  return QFontMetricsF(painter_.font()).horizontalAdvance(QString::fromStdString(text));
+}
+
 void Graphics::FillRect(int x, int y, int width, int height) {
   painter_.fillRect(x, y, width, height, ToQColor(foreColor_));
 }

@@ -44,6 +44,8 @@ class Graphics {
   void SetTextSize(double points);
   void SetBold(bool bold);
   double TextAscent() const;
+  // The advance of the text in the current font and size.
+  double TextWidth(const std::string& text) const;
 
   void FillRect(int x, int y, int width, int height);
   void DrawString(const std::string& text, int x, int baselineY);
