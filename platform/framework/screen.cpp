@@ -34,8 +34,6 @@ ScreenInfo Screen(int index) {
                     available.x(), available.y(), available.width(), available.height()};
 }
 
-int ScreenCount() { return Override() ? 1 : static_cast<int>(QGuiApplication::screens().size()); }
-
 void OverrideScreen(std::optional<ScreenInfo> screen) { Override() = screen; }
 
 }  // namespace platform

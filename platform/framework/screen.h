@@ -19,7 +19,6 @@ struct ScreenInfo {
 
 // Screen 0 is the primary screen; read afresh on every call.
 ScreenInfo Screen(int index);
-int ScreenCount();
 
 // Makes every screen read as the given one, for tests; nothing restores.
 void OverrideScreen(std::optional<ScreenInfo> screen);

@@ -73,7 +73,6 @@ namespace Keyboard {
 bool AsyncOptionKey() { return Input().ModifierDown(Modifier::Option); }
 bool AsyncControlKey() { return Input().ModifierDown(Modifier::Control); }
 bool AsyncCommandKey() { return Input().ModifierDown(Modifier::Command); }
-bool AsyncShiftKey() { return Input().ModifierDown(Modifier::Shift); }
 
 bool AsyncKeyDown(int virtualKey) {
   switch (virtualKey) {

@@ -26,7 +26,6 @@ namespace Keyboard {
 bool AsyncOptionKey();
 bool AsyncControlKey();
 bool AsyncCommandKey();
-bool AsyncShiftKey();
 // By the virtual key codes the program was written with: 53 Escape,
 // 75 keypad divide, 9 V. Any other code reads as up.
 bool AsyncKeyDown(int virtualKey);
