@@ -4,9 +4,9 @@ set -euo pipefail
 packages=(
   cmake g++ pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-l10n-tools libqt6svg6 qt6-image-formats-plugins
-  libx11-dev libxtst-dev libxi-dev
+  libx11-dev libxtst-dev libxi-dev libxdamage-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb openbox xdotool xclip x11-utils x11-apps featherpad gucharmap python3
+  xvfb openbox xdotool xclip x11-utils x11-apps featherpad gucharmap kcharselect python3
   fonts-dejavu-core libglib2.0-bin fontconfig fonts-noto-core
 )
 missing=()
