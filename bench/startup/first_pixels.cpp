@@ -1,11 +1,14 @@
 // first_pixels [--size WIDTHxHEIGHT] --content X,Y,WIDTH,HEIGHT COMMAND [ARG...]
 //   Starts COMMAND on $DISPLAY and prints, on one line,
 //     pid <pid> map_ms <exec to its window mapped> pixels_ms <exec to its content drawn>
-//   then waits for COMMAND and exits with its status.
+//   then, a second later,
+//     complete_ms <exec to the last drawing that changed the content>
+//   and waits for COMMAND and exits with its status.
 // first_pixels --click X,Y --content X,Y,WIDTH,HEIGHT [--hold MS]
 //   Presses the first button at X,Y of the screen through XTest, holds it MS
-//   milliseconds (60), releases it and prints
-//     pixels_ms <press to the content's new pixels>
+//   milliseconds (60), releases it and prints, a second after the content
+//   changed,
+//     pixels_ms <press to the content's new pixels> complete_ms <press to its last change>
 //
 // The window counts when it (an override-redirect window) or the client
 // inside it (a window manager's frame) carries _NET_WM_PID of COMMAND, or no
@@ -19,7 +22,9 @@
 // as drawn once it shows text: at least kTextColours distinct colours, which
 // anti-aliased glyphs give and an empty frame or a plain background does
 // not. After a press it counts once it shows text and at least kChanged of
-// its pixels differ from before the press.
+// its pixels differ from before the press. A program may draw its content
+// in several frames: for a second after the first pixels, every drawing that
+// changes the content's pixels counts as the last one so far.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -39,6 +44,7 @@ namespace {
 
 constexpr size_t kTextColours = 8;
 constexpr double kChanged = 0.01;
+constexpr double kCompletionWindow = 1000;
 
 double now_ms() {
   timespec ts{};
@@ -131,6 +137,32 @@ bool changed(const std::vector<unsigned long>& before, const std::vector<unsigne
   return static_cast<double>(differing) >= kChanged * static_cast<double>(after.size());
 }
 
+// Watches the content for kCompletionWindow ms from `since` on; returns the
+// time of the last drawing that changed its pixels (`since` when none did).
+double last_change(Display* dpy, int damage_event, Damage damage, const Rect& content,
+                   std::vector<unsigned long> shown, double since) {
+  double last = since;
+  for (;;) {
+    const double now = now_ms();
+    if (now - since >= kCompletionWindow) return last;
+    if (XPending(dpy) == 0) {
+      pollfd fd{ConnectionNumber(dpy), POLLIN, 0};
+      poll(&fd, 1, static_cast<int>(kCompletionWindow - (now - since)) + 1);
+      if (XPending(dpy) == 0) continue;
+    }
+    XEvent event;
+    XNextEvent(dpy, &event);
+    if (event.type != damage_event + XDamageNotify) continue;
+    const double at = now_ms();
+    XDamageSubtract(dpy, damage, None, None);
+    std::vector<unsigned long> pixels = read_screen(dpy, content);
+    if (pixels != shown) {
+      last = at;
+      shown = std::move(pixels);
+    }
+  }
+}
+
 bool parse_rect(const char* text, Rect& r) {
   return std::sscanf(text, "%d,%d,%d,%d", &r.x, &r.y, &r.width, &r.height) == 4 && r.width > 0 && r.height > 0;
 }
@@ -170,14 +202,16 @@ int click(Display* dpy, int damage_event, int x, int y, const Rect& content, int
   XFlush(dpy);
   bool released = false;
   bool drawn = false;
-  while (!released || !drawn) {
+  double first = 0;
+  std::vector<unsigned long> shown;
+  while (!drawn) {
     const double now = now_ms();
     if (!released && now - pressed >= hold_ms) {
       XTestFakeButtonEvent(dpy, 1, False, CurrentTime);
       XFlush(dpy);
       released = true;
     }
-    if (!drawn && now - pressed > 10000) {
+    if (now - pressed > 10000) {
       std::fprintf(stderr, "first_pixels: the content did not change within 10 s of the press\n");
       return 1;
     }
@@ -188,17 +222,24 @@ int click(Display* dpy, int damage_event, int x, int y, const Rect& content, int
       if (XPending(dpy) == 0) continue;
     }
     XNextEvent(dpy, &event);
-    if (drawn || event.type != damage_event + XDamageNotify) continue;
+    if (event.type != damage_event + XDamageNotify) continue;
     const double at = now_ms();
     XDamageSubtract(dpy, damage, None, None);
-    const std::vector<unsigned long> after = read_screen(dpy, content);
+    std::vector<unsigned long> after = read_screen(dpy, content);
     if (shows_text(after) && changed(before, after)) {
-      std::printf("pixels_ms %.3f\n", at - pressed);
-      std::fflush(stdout);
       drawn = true;
+      first = at;
+      shown = std::move(after);
     }
   }
-  XSync(dpy, False);
+  if (!released) {
+    const double rest = hold_ms - (now_ms() - pressed);
+    if (rest > 0) usleep(static_cast<useconds_t>(rest * 1000));
+    XTestFakeButtonEvent(dpy, 1, False, CurrentTime);
+    XFlush(dpy);
+  }
+  const double complete = last_change(dpy, damage_event, damage, content, std::move(shown), first);
+  std::printf("pixels_ms %.3f complete_ms %.3f\n", first - pressed, complete - pressed);
   return 0;
 }
 
@@ -251,8 +292,13 @@ int start(Display* dpy, int damage_event, int width, int height, const Rect& con
       XDamageSubtract(dpy, damage, None, None);
       check = target != None;
     }
-    if (check && shows_text(read_screen(dpy, on_screen))) {
+    if (!check) continue;
+    std::vector<unsigned long> shown = read_screen(dpy, on_screen);
+    if (shows_text(shown)) {
       std::printf("pid %d map_ms %.3f pixels_ms %.3f\n", static_cast<int>(child), mapped - started, now - started);
+      std::fflush(stdout);
+      const double complete = last_change(dpy, damage_event, damage, on_screen, std::move(shown), now);
+      std::printf("complete_ms %.3f\n", complete - started);
       std::fflush(stdout);
       break;
     }

@@ -154,10 +154,19 @@ class Runner:
         return max(found, key=lambda w: w.width * w.height)
 
     def click(self, x, y, content):
-        """Presses at (x, y) of the screen; ms from the press to the content's new pixels."""
+        """Presses at (x, y) of the screen; ms from the press to the content's
+        new pixels and to its last change."""
         result = self.s.run([self.first_pixels, "--click", f"{x},{y}", "--content", ",".join(map(str, content))],
                             timeout=30)
-        return float(re.search(r"pixels_ms ([\d.]+)", result.stdout.decode()).group(1))
+        m = re.search(r"pixels_ms ([\d.]+) complete_ms ([\d.]+)", result.stdout.decode())
+        return float(m.group(1)), float(m.group(2))
+
+    @staticmethod
+    def complete_ms(probe):
+        """Exec to the last drawing that changed the content (first_pixels
+        prints it a second after the first pixels)."""
+        line = wait_until(lambda: re.search(r"complete_ms ([\d.]+)", probe.stdout()), 10, "the content to settle")
+        return float(line.group(1))
 
 
 def measure_start(runner, program, settle, idle):
@@ -165,7 +174,8 @@ def measure_start(runner, program, settle, idle):
     try:
         time.sleep(settle)
         rss, pss = smaps_mib(pid)
-        figures = {"map_ms": map_ms, "pixels_ms": pixels_ms, "rss_mib": rss, "pss_mib": pss}
+        figures = {"map_ms": map_ms, "pixels_ms": pixels_ms, "complete_ms": runner.complete_ms(probe),
+                   "rss_mib": rss, "pss_mib": pss}
         if idle > 0:
             program_cpu, server_cpu = cpu_ms(pid), cpu_ms(runner.s.server_pid)
             time.sleep(idle)
@@ -189,8 +199,8 @@ def grid_clicks(window, count):
 
 def measure_font_list(runner, program, settle, clicks):
     """Opens the program's font list once (after settle seconds): ms from the
-    press to the list's rows, memory before and one second after, and for
-    Tovalith after clicks on the grid."""
+    press to the list's rows and to their last change, memory before and a
+    second after, and for Tovalith after clicks on the grid."""
     probe, pid, _, _ = runner.start(program)
     try:
         time.sleep(settle)
@@ -198,14 +208,15 @@ def measure_font_list(runner, program, settle, clicks):
         w = runner.window(program, pid)
         if program.size:
             # Tovalith: the font button; the list's rows over the grid.
-            open_ms = runner.click(w.x + 80, w.y + 681, (w.x + 4, w.y + 40, 200, 300))
+            open_ms, complete_ms = runner.click(w.x + 80, w.y + 681, (w.x + 4, w.y + 40, 200, 300))
         else:
             # The font combo box's arrow, at the right end of the toolbar row;
             # its list drops below it.
-            open_ms = runner.click(w.x + w.width - 78, w.y + 86, (w.x + w.width - 412, w.y + 110, 250, 140))
-        time.sleep(1)
+            open_ms, complete_ms = runner.click(w.x + w.width - 78, w.y + 86,
+                                                (w.x + w.width - 412, w.y + 110, 250, 140))
         rss1, pss1 = smaps_mib(pid)
-        figures = {"open_ms": open_ms, "open_rss_mib": rss1 - rss0, "open_pss_mib": pss1 - pss0}
+        figures = {"open_ms": open_ms, "complete_ms": complete_ms, "open_rss_mib": rss1 - rss0,
+                   "open_pss_mib": pss1 - pss0}
         runner.s.key("Escape")
         if program.size and clicks > 0:
             runner.s.run(["xdotool", *grid_clicks(w, clicks)], timeout=clicks)
@@ -220,6 +231,7 @@ def measure_font_list(runner, program, settle, clicks):
 STARTUP_FIGURES = (
     ("map_ms", "exec to window mapped (ms)"),
     ("pixels_ms", "exec to first pixels (ms)"),
+    ("complete_ms", "exec to content complete (ms)"),
     ("rss_mib", "RSS after settle (MiB)"),
     ("pss_mib", "PSS after settle (MiB)"),
     ("cpu_ms", "program CPU while idle (ms)"),
@@ -228,6 +240,7 @@ STARTUP_FIGURES = (
 
 FONT_LIST_FIGURES = (
     ("open_ms", "press to font list shown (ms)"),
+    ("complete_ms", "press to font list complete (ms)"),
     ("open_rss_mib", "RSS growth, list opened (MiB)"),
     ("open_pss_mib", "PSS growth, list opened (MiB)"),
     ("clicks_rss_mib", "RSS growth, then grid clicks (MiB)"),

@@ -162,9 +162,12 @@ class ListboxWidget final : public QAbstractScrollArea {
   Listbox& list_;
   bool pressHandled_ = false;
   QPoint wheelRest_;
-  // Set while the cells whose text needs other fonts are drawn.
-  bool drawingOtherFonts_ = false;
+  // Set while the cells whose text needs other fonts are drawn: for every
+  // list, since a list that lies over or under another one paints with it.
+  static bool drawingOtherFonts_;
 };
+
+bool ListboxWidget::drawingOtherFonts_ = false;
 
 void ListboxWidget::paintEvent(QPaintEvent* event) {
   QPainter painter(viewport());
