@@ -1,16 +1,14 @@
 #include "platform/framework/application.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QLocalServer>
-#include <QLocalSocket>
-#include <QStandardPaths>
 #include <QTimer>
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #include "platform/framework/bundle.h"
 #include "platform/framework/dispatch.h"
+#include "platform/framework/instance.h"
 #include "platform/framework/runtime.h"
 #include "platform/framework/system.h"
 #include "platform/framework/window.h"
@@ -22,25 +20,16 @@ namespace platform {
 namespace {
 
 Application* current = nullptr;
-constexpr const char* kReopenMessage = "aevt rapp\n";
 
-// One running instance per user and display: the socket lives in the
-// user's private runtime folder and is named after the display.
-QString InstanceSocketPath() {
-  QString display = qEnvironmentVariable("DISPLAY");
-  display.replace('/', '_');
-  const QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-  return QDir(folder).filePath(QString::fromStdString(BundleIdentifier()) + ".display" + display + ".sock");
-}
-
-bool AskRunningInstanceToReopen(const QString& path) {
-  QLocalSocket socket;
-  socket.connectToServer(path);
-  if (!socket.waitForConnected(1000)) return false;
-  socket.write(kReopenMessage);
-  socket.waitForBytesWritten(1000);
-  socket.disconnectFromServer();
-  return true;
+// One running instance per user and display, whatever spelling of the
+// display DISPLAY holds.
+std::string InstanceName() {
+  const char* display = std::getenv("DISPLAY");
+  std::string name = DisplayIdentity(display != nullptr ? display : "");
+  for (char& c : name) {
+    if (c == '/') c = '_';
+  }
+  return BundleIdentifier() + ".display-" + name;
 }
 
 // Raises Open in the event loop, runs it until Quit, then raises Close.
@@ -100,6 +89,21 @@ int Run(int argc, char** argv, const std::function<std::unique_ptr<Application>(
   }
   std::vector<std::string> arguments(argv, argv + argc);
   System::SetCommandLine(arguments);
+
+  SingleInstance instance(InstanceName());
+  switch (instance.Claimed()) {
+    case SingleInstance::Role::HandedOver:
+      return 0;
+    case SingleInstance::Role::Unanswered:
+      std::fprintf(stderr, "Tovalith runs already, but %s.\n", instance.Problem().c_str());
+      return 1;
+    case SingleInstance::Role::Alone:
+      System::DebugLog("Tovalith runs without its instance socket: " + instance.Problem());
+      break;
+    case SingleInstance::Role::Instance:
+      break;
+  }
+
   Runtime runtime(argc, argv);
 
   if (QGuiApplication::platformName() == "xcb") {
@@ -113,30 +117,13 @@ int Run(int argc, char** argv, const std::function<std::unique_ptr<Application>(
     SetInjector(std::move(injector));
   }
 
-  const QString socketPath = InstanceSocketPath();
-  if (AskRunningInstanceToReopen(socketPath)) return 0;
-  QLocalServer server;
-  server.setSocketOptions(QLocalServer::UserAccessOption);
-  QLocalServer::removeServer(socketPath);  // left behind by a crash
-  if (!server.listen(socketPath)) {
-    System::DebugLog("Cannot listen on " + socketPath.toStdString() + ": " + server.errorString().toStdString());
-  }
-
   std::unique_ptr<Application> app = create();
-  QObject::connect(&server, &QLocalServer::newConnection, [&server, &app] {
-    while (QLocalSocket* connection = server.nextPendingConnection()) {
-      QObject::connect(connection, &QLocalSocket::disconnected, connection, &QObject::deleteLater);
-      QObject::connect(connection, &QLocalSocket::readyRead, [connection, &app] {
-        while (connection->canReadLine()) {
-          if (connection->readLine() != kReopenMessage) continue;
-          Dispatch("Application.HandleAppleEvent", [&] { return app->Event_HandleAppleEvent("aevt", "rapp"); });
-        }
-      });
-    }
+  instance.Serve([&app] {
+    Dispatch("Application.HandleAppleEvent", [&] { return app->Event_HandleAppleEvent("aevt", "rapp"); });
   });
 
   const int code = RunEventLoop(runtime, *app);
-  server.close();
+  instance.StopServing();
   return code;
 }
 
