@@ -4,40 +4,15 @@ and a runtime folder that others can write into is never used."""
 
 import os
 import socket
-import subprocess
 import time
 import unittest
 
-from tovalith_e2e import DEFAULT_TIMEOUT, Session, tovalith_bin, wait_until
+from test_starter import bundle, starter_bin
+from tovalith_e2e import Session, wait_until
 
 PALETTE_SIZE = (320, 695)
 START_LINE = r"^--- Tovalith --- (\d+) (.*)$"
 NOBODY = 65534
-
-
-def tovaliths(s):
-    """The pids of the Tovalith programs running in this session."""
-    program = os.path.realpath(tovalith_bin())
-    tag = f"TOVALITH_E2E_TAG={s.root}".encode()
-    pids = []
-    for entry in os.listdir("/proc"):
-        if not entry.isdigit():
-            continue
-        try:
-            if os.readlink(f"/proc/{entry}/exe") != program:
-                continue
-            with open(f"/proc/{entry}/environ", "rb") as f:
-                if tag in f.read().split(b"\0"):
-                    pids.append(int(entry))
-        except OSError:
-            continue
-    return pids
-
-
-def starter_bin():
-    bundle = os.path.dirname(os.path.dirname(os.path.dirname(tovalith_bin())))
-    return os.path.join(bundle, "Contents", "Library", "LoginItems", "Tovalith-Starter.app",
-                        "Contents", "MacOS", "Tovalith-Starter")
 
 
 class Planted:
@@ -84,20 +59,19 @@ class InstanceTest(unittest.TestCase):
                         s.wait_mapped(palette)
                     else:
                         s.wait_unmapped(palette)
-                    self.assertEqual(tovaliths(s), [app.pid])
+                    self.assertEqual(s.tovaliths(), [app.pid])
 
             # The starter's look for a running Tovalith knows the display by
             # any spelling too.
             applications = os.path.join(s.env["HOME"], "Applications")
             os.makedirs(applications)
-            os.symlink(os.path.dirname(os.path.dirname(os.path.dirname(tovalith_bin()))),
-                       os.path.join(applications, "Tovalith.app"))
+            os.symlink(bundle(), os.path.join(applications, "Tovalith.app"))
             with open(os.path.join(s.env["XDG_CONFIG_HOME"], "com.orvelsoftware.tovalith.json"), "w") as f:
                 f.write('{"OpenAuto": "True"}')
             starter = s.start([starter_bin()], name="Tovalith-Starter", env={"DISPLAY": f"unix:{number}.0"})
             self.assertEqual(starter.wait(), 0, starter.stderr())
             time.sleep(1.0)
-            self.assertEqual(tovaliths(s), [app.pid])
+            self.assertEqual(s.tovaliths(), [app.pid])
 
     def test_twenty_launches_at_once_leave_one_instance(self):
         for attempt in range(3):
@@ -110,12 +84,12 @@ class InstanceTest(unittest.TestCase):
                 for p in launches:
                     if p is not instance:
                         self.assertEqual(p.wait(), 0, p.stderr())
-                self.assertEqual(tovaliths(s), [instance.pid])
+                self.assertEqual(s.tovaliths(), [instance.pid])
                 # Each launch after the first toggled the palette: 19, so it is hidden.
                 instance.wait_for_log(START_LINE)
                 self.palette(s, instance.pid, mapped=None)
                 time.sleep(0.5)
-                self.assertEqual(tovaliths(s), [instance.pid])
+                self.assertEqual(s.tovaliths(), [instance.pid])
 
     def test_a_runtime_folder_that_others_can_write_into_is_never_used(self):
         # Each case: how the folder that Tovalith might take is prepared.
@@ -161,7 +135,7 @@ class InstanceTest(unittest.TestCase):
                     # The instance it made for itself still answers.
                     again = s.start_tovalith(env=env)
                     self.assertEqual(again.wait(), 0, again.stderr())
-                    self.assertEqual(tovaliths(s), [app.pid])
+                    self.assertEqual(s.tovaliths(), [app.pid])
                 finally:
                     for p in planted:
                         p.close()
