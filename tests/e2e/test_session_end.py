@@ -4,9 +4,10 @@ confirmed quit writes it."""
 
 import os
 import signal
+import time
 import unittest
 
-from tovalith_e2e import Session
+from tovalith_e2e import DEFAULT_TIMEOUT, Session, wait_until
 
 PALETTE_SIZE = (320, 695)
 START_LINE = r"^--- Tovalith --- (\d+) (.*)$"
@@ -44,6 +45,23 @@ class SessionEndTest(unittest.TestCase):
                 os.kill(app.pid, number)
                 self.assertEqual(app.wait(), 128 + number, app.stderr())
                 self.assertEqual(self.written(s), REWRITTEN)
+
+    def test_a_signal_while_the_quit_question_is_open_ends_without_an_answer(self):
+        with Session() as s:
+            app = self.start(s)
+            # Quit, the last item of the trigger box's contextual menu; the
+            # box is in the right corner, as the session file says.
+            s.mousemove(s.screen[0] - 6, 5)
+            s.click(3)
+            app.wait_for_log(r"^right click$")
+            time.sleep(0.5)
+            menu = {w.id for w in s.find_windows(pid=app.pid)}
+            s.key(*["Down"] * 6, "Return")
+            wait_until(lambda: [w for w in s.find_windows(pid=app.pid) if w.id not in menu and s.mapped(w)],
+                       DEFAULT_TIMEOUT, "the quit question")
+            os.kill(app.pid, signal.SIGTERM)
+            self.assertEqual(app.wait(), 128 + signal.SIGTERM, app.stderr())
+            self.assertEqual(self.written(s), REWRITTEN)
 
     def test_losing_the_x_server_writes_the_session_file_and_ends_cleanly(self):
         with Session() as s:
