@@ -58,8 +58,9 @@ void WatchEndSignals(std::function<void(int)> end) {
   for (const int signal : {SIGTERM, SIGHUP, SIGINT}) sigaction(signal, &action, nullptr);
 }
 
-// Each window does what a confirmed quit has it do, while nobody is asked.
-void CloseWithoutAsking(const std::vector<Ref<Window>>& windows) {
+// Each window does what a confirmed quit has it do: its CancelClose runs
+// while the session ends, so nobody is asked.
+void ConfirmClose(const std::vector<Ref<Window>>& windows) {
   for (const Ref<Window>& window : windows) {
     Dispatch("Window.CancelClose", [&] { return window->Event_CancelClose(true); });
   }
@@ -147,7 +148,7 @@ void Application::EndSession(int exitCode) {
     if (auto* dialog = qobject_cast<QDialog*>(widget); dialog != nullptr && dialog->isVisible()) dialog->reject();
   }
   const std::vector<Ref<Window>> windows = Window::OpenWindows();
-  CloseWithoutAsking(windows);
+  ConfirmClose(windows);
   for (const Ref<Window>& window : windows) window->Close();
   Runtime::Current().Quit(exitCode);
 }
@@ -209,7 +210,7 @@ int Run(int argc, char** argv, const std::function<std::unique_ptr<Application>(
   QObject::connect(qApp, &QGuiApplication::commitDataRequest, [](QSessionManager&) {
     if (sessionEnding) return;
     sessionEnding = true;
-    CloseWithoutAsking(Window::OpenWindows());
+    ConfirmClose(Window::OpenWindows());
     sessionEnding = false;
   });
 
