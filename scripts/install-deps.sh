@@ -7,7 +7,7 @@ packages=(
   libx11-dev libxtst-dev libxi-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb openbox xdotool xclip x11-utils x11-apps featherpad gucharmap python3
-  fonts-dejavu-core libglib2.0-bin fontconfig fonts-noto-core
+  fonts-dejavu-core libglib2.0-bin fontconfig fonts-noto-core libreoffice-writer-nogui
 )
 missing=()
 for p in "${packages[@]}"; do
