@@ -44,6 +44,9 @@ class MonitorTest : public ::testing::Test {
     app.SetMenuBar(MainMenuBar::Instance());
     Module1::SetCorner("");
     app.Event_Open();
+    // The poll has seen the button up, as it has in a running program before
+    // any press.
+    Poll();
     log.clear();
   }
   ~MonitorTest() override {
