@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 namespace platform {
@@ -81,16 +82,25 @@ std::optional<std::string> ReadSmallFile(const std::string& path) {
 }
 
 void ReplaceFile(const std::string& path, std::string_view bytes) {
-  const size_t slash = path.rfind('/');
-  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  // A link to a file (in a folder of dotfiles, say) stays one: its target
+  // is replaced. Anything else that is not a file, a link to a device
+  // included, is itself replaced by the file.
+  struct stat old {};
+  const bool replacing = stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode);
+  std::string target = path;
+  if (char* real = replacing ? realpath(path.c_str(), nullptr) : nullptr) {
+    target = real;
+    std::free(real);
+  }
+  const size_t slash = target.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
+  const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
   std::string temporary = folder + "/." + name + ".XXXXXX";
   Descriptor fd(mkostemp(temporary.data(), O_CLOEXEC));
   if (fd.get() < 0) throw Failure(path, "cannot create a file in " + folder + ": " + std::strerror(errno));
   try {
-    struct stat old {};
     mode_t mode = 0;
-    if (stat(path.c_str(), &old) == 0) {
+    if (replacing) {
       mode = old.st_mode & 07777;
     } else {
       // A new file gets what any program's new file gets.
@@ -102,7 +112,7 @@ void ReplaceFile(const std::string& path, std::string_view bytes) {
     WriteAll(fd.get(), bytes);
     if (fsync(fd.get()) != 0) throw IOException(std::strerror(errno));
     if (!fd.Close()) throw IOException(std::strerror(errno));
-    if (rename(temporary.c_str(), path.c_str()) != 0) throw IOException(std::strerror(errno));
+    if (rename(temporary.c_str(), target.c_str()) != 0) throw IOException(std::strerror(errno));
   } catch (const IOException& e) {
     unlink(temporary.c_str());
     throw Failure(path, e.what());

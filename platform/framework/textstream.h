@@ -32,7 +32,8 @@ std::optional<std::string> ReadSmallFile(const std::string& path);
 // Puts the bytes in place of the file in one step: they go to a new file in
 // the same folder, reach the disk, and only then take the file's name, so a
 // write that fails (a full disk) leaves the old file as it was. An existing
-// file's permissions carry over. IOException when it cannot.
+// file's permissions carry over, and a link's target is what is replaced.
+// IOException when it cannot.
 void ReplaceFile(const std::string& path, std::string_view bytes);
 
 class TextInputStream {

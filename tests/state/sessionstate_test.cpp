@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -247,6 +248,60 @@ TEST_F(SessionState, ARowNumberOutOfRangeSelectsNoRow) {
     const auto palette = OpenPalette();
     EXPECT_EQ(palette->LbxCharts->ListIndex(), -1);
     palette->Close();
+  }
+}
+
+// The file a link points to is replaced and the link kept; a link to
+// anything but a file, or a FIFO, is itself replaced by the file. The
+// file keeps its permissions, and no temporary file stays behind.
+TEST_F(SessionState, TheWriteReplacesTheFileOrWhatStandsInItsPlace) {
+  namespace fs = std::filesystem;
+  struct Case {
+    const char* what;
+    std::function<void()> arrange;
+    bool linkKept;
+    std::optional<unsigned> mode;  // the mode the file keeps
+  };
+  const std::string kept = data.path() + "/dotfiles/sessionstate.tsv";
+  const std::vector<Case> cases{
+      {"a file of mode 0600",
+       [&] {
+         WriteSession("old\n");
+         fs::permissions(SessionFile(), fs::perms(0600));
+       },
+       false, 0600},
+      {"a link to a file",
+       [&] {
+         fs::create_directories(data.path() + "/dotfiles");
+         WriteFile(kept, "old\n");
+         fs::permissions(kept, fs::perms(0600));
+         fs::create_symlink(kept, SessionFile());
+       },
+       true, 0600},
+      {"a link to /dev/null", [&] { fs::create_symlink("/dev/null", SessionFile()); }, false, std::nullopt},
+      {"a FIFO", [&] { mkfifo(SessionFile().c_str(), 0600); }, false, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(Folder());
+    fs::remove_all(data.path() + "/dotfiles");
+    fs::create_directories(Folder());
+    c.arrange();
+    const auto palette = OpenPalette();
+    log.clear();
+    EXPECT_FALSE(palette->Event_CancelClose(true));
+    palette->Close();
+    EXPECT_EQ(log, std::vector<std::string>{});
+    EXPECT_EQ(fs::is_symlink(SessionFile()), c.linkKept);
+    const std::string written = c.linkKept ? kept : SessionFile();
+    EXPECT_TRUE(fs::is_regular_file(written));
+    EXPECT_EQ(ReadFile(written).rfind("CurrentFont\tLucida Grande\n", 0), 0u);
+    if (c.mode) {
+      EXPECT_EQ(fs::status(written).permissions(), fs::perms(*c.mode));
+    }
+    std::vector<std::string> entries;
+    for (const auto& entry : fs::directory_iterator(Folder())) entries.push_back(entry.path().filename());
+    EXPECT_EQ(entries, std::vector<std::string>{"sessionstate.tsv"}) << "no temporary file is left";
   }
 }
 
