@@ -150,6 +150,9 @@ struct SingleInstance::Impl {
       problem = Errno(socketName);
       if (listener >= 0) close(listener);
       listener = -1;
+      // A program that cannot answer does not keep the place from others.
+      close(lock);
+      lock = -1;
       role = Role::Alone;
       return true;
     }
