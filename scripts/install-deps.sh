@@ -6,7 +6,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-l10n-tools libqt6svg6 qt6-image-formats-plugins
   libx11-dev libxtst-dev libxi-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb openbox xdotool xclip x11-utils x11-apps featherpad gucharmap python3
+  xvfb openbox fluxbox xdotool xclip x11-utils x11-xserver-utils x11-apps featherpad gucharmap python3
   fonts-dejavu-core libglib2.0-bin fontconfig fonts-noto-core
 )
 missing=()

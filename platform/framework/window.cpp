@@ -82,6 +82,28 @@ struct Window::Impl {
   // its own yet, so placing it raises Moved wherever it lands.
   std::optional<QPoint> lastPosition;
   QSize lastSize;
+  // Where a shown window goes once the handler that moves it is over: the
+  // moves a handler makes, and those its Moved handlers make in turn, reach
+  // the screen as one, so no place in between is ever seen.
+  std::optional<QRect> pendingGeometry;
+
+  QRect Geometry() const { return pendingGeometry ? *pendingGeometry : widget->geometry(); }
+
+  void Place(const QRect& geometry) {
+    if (!widget->isVisible()) {
+      widget->setGeometry(geometry);
+      return;
+    }
+    if (!pendingGeometry) QTimer::singleShot(0, widget.get(), [this] { ApplyPendingGeometry(); });
+    pendingGeometry = geometry;
+  }
+
+  void ApplyPendingGeometry() {
+    if (!pendingGeometry) return;
+    const QRect geometry = *pendingGeometry;
+    pendingGeometry.reset();
+    widget->setGeometry(geometry);
+  }
 };
 
 void WindowWidget::changeEvent(QEvent* event) {
@@ -209,6 +231,7 @@ void Window::ApplyFlags() {
   // Qt shows help tags in the active window only; these windows never are.
   widget.setAttribute(Qt::WA_AlwaysShowToolTips, flags.testFlag(Qt::WindowDoesNotAcceptFocus));
   const bool shown = widget.isVisible();
+  impl_->ApplyPendingGeometry();
   const QRect geometry = widget.geometry();
   widget.setWindowFlags(flags);
   widget.setWindowModality(impl_->frame == WindowFrame::MovableModal ? Qt::ApplicationModal : Qt::NonModal);
@@ -265,27 +288,28 @@ void Window::SetResizable(bool resizable) {
 
 // The toolkit places windows in the window system's coordinates; the program
 // counts from screen 0's corner.
-int Window::Left() const { return impl_->widget->geometry().x() - GlobalOrigin().x; }
-int Window::Top() const { return impl_->widget->geometry().y() - GlobalOrigin().y; }
-int Window::Width() const { return impl_->widget->geometry().width(); }
-int Window::Height() const { return impl_->widget->geometry().height(); }
+int Window::Left() const { return impl_->Geometry().x() - GlobalOrigin().x; }
+int Window::Top() const { return impl_->Geometry().y() - GlobalOrigin().y; }
+int Window::Width() const { return impl_->Geometry().width(); }
+int Window::Height() const { return impl_->Geometry().height(); }
 
 void Window::SetLeft(int left) {
-  QRect g = impl_->widget->geometry();
+  QRect g = impl_->Geometry();
   g.moveLeft(left + GlobalOrigin().x);
-  impl_->widget->setGeometry(g);
+  impl_->Place(g);
   RaiseMovedIfChanged();
 }
 
 void Window::SetTop(int top) {
-  QRect g = impl_->widget->geometry();
+  QRect g = impl_->Geometry();
   g.moveTop(top + GlobalOrigin().y);
-  impl_->widget->setGeometry(g);
+  impl_->Place(g);
   RaiseMovedIfChanged();
 }
 
 void Window::SetWidth(int width) {
   QWidget& widget = *impl_->widget;
+  impl_->ApplyPendingGeometry();
   if (!impl_->resizable || impl_->titledClosableOnly) widget.setFixedWidth(width);
   widget.setGeometry(QRect(widget.geometry().topLeft(), QSize(width, widget.height())));
   RaiseResizedIfChanged();
@@ -293,13 +317,14 @@ void Window::SetWidth(int width) {
 
 void Window::SetHeight(int height) {
   QWidget& widget = *impl_->widget;
+  impl_->ApplyPendingGeometry();
   if (!impl_->resizable || impl_->titledClosableOnly) widget.setFixedHeight(height);
   widget.setGeometry(QRect(widget.geometry().topLeft(), QSize(widget.width(), height)));
   RaiseResizedIfChanged();
 }
 
 void Window::RaiseMovedIfChanged() {
-  const QPoint position = impl_->widget->geometry().topLeft();
+  const QPoint position = impl_->Geometry().topLeft();
   if (position == impl_->lastPosition) return;
   impl_->lastPosition = position;
   Dispatch("Window.Moved", [&] { Event_Moved(); });
