@@ -507,7 +507,7 @@ class Session:
         """Maps a dock window along the top or bottom edge of the screen, over
         the given columns, that reserves its strip as a desktop panel does, and
         waits until the window manager has taken the strip from the work area."""
-        before = self.workarea()
+        before = wait_until(self.workarea, DEFAULT_TIMEOUT, "the window manager to set the work area")
         panel = Panel(self.display, self.screen, edge, height, x, width or self.screen[0])
         self._connections.append(panel)
         # A window manager that has only just started may drop the first map
@@ -574,8 +574,11 @@ class Session:
         return {a.strip().removeprefix("_NET_WM_ACTION_") for a in out.split("=", 1)[1].split(",")}
 
     def workarea(self):
-        """The available area of the screen (x, y, width, height) as the window manager reports it."""
-        out = self._text(["xprop", "-root", "_NET_WORKAREA"])
+        """The available area of the screen (x, y, width, height) as the window
+        manager reports it; None until it has."""
+        out = self._text(["xprop", "-root", "_NET_WORKAREA"], check=False)
+        if "=" not in out:
+            return None
         values = [int(v) for v in re.findall(r"\d+", out.split("=", 1)[1])]
         return tuple(values[:4])
 
