@@ -8,7 +8,7 @@ import re
 import time
 import unittest
 
-from tovalith_e2e import Session, xwd_to_rgb
+from tovalith_e2e import Session, wait_until, xwd_to_rgb
 
 PALETTE_SIZE = (320, 695)
 PANEL_HEIGHT = 30
