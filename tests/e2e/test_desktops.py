@@ -4,7 +4,8 @@ only, a top panel. On each, and for both corners, the splash, the trigger
 box, the palette and the information window land on the primary monitor
 where the program places them; a press on the box toggles the palette, the
 palette's up arrow pages, a press on the red light asks to quit, and the
-information window is never seen anywhere but beside the palette. The two
+information window is never seen anywhere but beside the palette. Screens
+are read afresh when a monitor goes while the program runs. The two
 fixed windows offer no minimise, maximise or full-screen action under
 openbox and fluxbox, and one that a window manager minimises all the same
 no longer counts as open."""
@@ -25,8 +26,10 @@ INFO_BUTTON = (272 + 13, 13)
 RED_LIGHT = (8, 8)
 UP_ARROW = (304 + 6, 1 + 5)
 GRID_TOP, GRID_HEIGHT = 27, 640
-# The information window's Preferences button.
+# The information window's Preferences button, and the right-corner check
+# box of the Preferences window.
 PREFERENCES_BUTTON = (20 + 73, 692 + 10)
+RIGHT_CORNER_BOX = (308 + 10, 24 + 10)
 # The paging methods take one move per 5 ticks (83 ms).
 PAGING_PAUSE = 0.15
 
@@ -149,6 +152,34 @@ class DesktopsTest(unittest.TestCase):
                               5, "the quit question")
         self.assertEqual(len(question), 1, question)
         self.assertTrue(s.mapped(palette), "a press on the red light toggled the palette")
+
+    def test_screens_are_read_afresh_when_the_monitors_change(self):
+        desktop = DESKTOPS[0]
+        with Session(screen=desktop.screen, monitors=list(desktop.monitors)) as s:
+            app = s.start_tovalith()
+            palette = s.wait_window(title="Tovalith", wm_class="Tovalith", pid=app.pid, size=PALETTE_SIZE)
+            box = s.wait_window(title="T", pid=app.pid, size=(BOX_SIDE, BOX_SIDE))
+            self.assertEqual(self.position(s, box), (1280, 0))
+            # The primary monitor is unplugged: the other one, at the window
+            # system's origin, is the only and so the primary one now.
+            s.run(["xrandr", "--delmonitor", "Main"])
+            time.sleep(0.5)
+            # Pointer and windows move to the new origin together.
+            s.press(1280 + 5, 5)
+            s.wait_unmapped(palette)
+            s.press(1280 + 5, 5)
+            s.wait_mapped(palette)
+            # The right corner is the new primary monitor's.
+            px, py = self.position(s, palette)
+            s.press(px + INFO_BUTTON[0], py + INFO_BUTTON[1])
+            info = s.wait_window(title="Info", pid=app.pid, size=INFO_SIZE)
+            ix, iy = self.position(s, info)
+            s.press(ix + PREFERENCES_BUTTON[0], iy + PREFERENCES_BUTTON[1])
+            preferences = s.wait_window(title="Preferences", pid=app.pid)
+            x, y = self.position(s, preferences)
+            s.press(x + RIGHT_CORNER_BOX[0], y + RIGHT_CORNER_BOX[1])
+            wait_until(lambda: self.position(s, box) == (1280 - BOX_SIDE, 0), 5, "the box at the right corner")
+            self.assertEqual(self.position(s, palette), (1280 - PALETTE_SIZE[0], py))
 
     def assert_close_only(self, s, window):
         actions = wait_until(lambda: s.allowed_actions(window), 5, f"the allowed actions of {window.title}")
