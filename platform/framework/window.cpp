@@ -91,6 +91,7 @@ struct Window::Impl {
 
   void Place(const QRect& geometry) {
     if (!widget->isVisible()) {
+      pendingGeometry.reset();
       widget->setGeometry(geometry);
       return;
     }
