@@ -23,6 +23,7 @@
 #include "shell/module1.h"
 #include "shell/pictures.h"
 #include "shell/processmanagementwfs.h"
+#include "trigger/windowtrigger.h"
 
 using platform::BevelButton;
 using platform::Listbox;
@@ -449,7 +450,11 @@ void Window1::CvsBackspace_Action() {
 void Window1::Event_Open() {
   SetHeight(695);
   SetLevel(platform::WindowLevel::Floating);
-  SetTop(platform::Screen(0).AvailableTop);
+  // Where a top panel keeps the work area below the trigger box, the palette
+  // starts at the work area's top; where the work area starts higher (no top
+  // panel), the box would lie over the palette's title strip and take its
+  // presses, so the palette starts just below the box.
+  SetTop(std::max(platform::Screen(0).AvailableTop, WindowTrigger::kTop + WindowTrigger::kSide));
   const Ref<platform::FolderItem> folder = SessionFolder();
   platform::System::DebugLog("--- Tovalith --- " + folder->ShellPath());
   if (folder->Exists()) {
