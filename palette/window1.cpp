@@ -759,8 +759,8 @@ void Window1::RestoreState(const platform::FolderItem& file, int lineCount) {
   try {
     StateFile::Read(file, lineCount, [this](int line, const std::string& value) { ApplyStateLine(line, value); });
     FillListBox();
-  } catch (const platform::IOException&) {
-    platform::System::DebugLog("Error accessing sessionstate file.");
+  } catch (const platform::IOException& e) {
+    platform::System::DebugLog(std::string("Error accessing sessionstate file. ") + e.what());
   }
 }
 
@@ -781,7 +781,7 @@ void Window1::ApplyStateLine(int line, const std::string& value) {
       ButtonUnicodePage11->SetHelpTag(ButtonUnicodePage11->Caption());
       break;
     case 4:
-      LbxCharts->SetListIndex(static_cast<int>(platform::Val(value)));
+      LbxCharts->SetListIndex(platform::ToInteger(platform::Val(value)));
       break;
     case 5:
       Module1::SetCorner(value);
@@ -805,7 +805,7 @@ void Window1::WriteSessionState() {
                              {"LbxCharts.ListIndex", std::to_string(LbxCharts->ListIndex())},
                              {"TriggerCorner", Module1::Corner()},
                              {"StartOnLogin", Module1::WillStartOnLOgin ? "True" : "False"}});
-  } catch (const platform::IOException&) {
-    platform::System::DebugLog("Error accessing sessionstate file.");
+  } catch (const platform::IOException& e) {
+    platform::System::DebugLog(std::string("Error accessing sessionstate file. ") + e.what());
   }
 }

@@ -412,6 +412,24 @@ class Session:
     def start_tovalith(self, *args, env=None):
         return self.start([tovalith_bin(), *args], name="Tovalith", env=env)
 
+    def tovaliths(self):
+        """The pids of the Tovalith programs running in this session, however they were started."""
+        program = os.path.realpath(tovalith_bin())
+        tag = f"TOVALITH_E2E_TAG={self.root}".encode()
+        pids = []
+        for entry in os.listdir("/proc"):
+            if not entry.isdigit():
+                continue
+            try:
+                if os.readlink(f"/proc/{entry}/exe") != program:
+                    continue
+                with open(f"/proc/{entry}/environ", "rb") as f:
+                    if tag in f.read().split(b"\0"):
+                        pids.append(int(entry))
+            except OSError:
+                continue
+        return pids
+
     def stop(self, proc):
         """Ends one process started here (SIGTERM, then SIGKILL) and waits for it."""
         self._end(proc)
