@@ -8,7 +8,7 @@ through XTest right after the clock is read; the figure is the time until the
 editor's text changed. The button is released once the character is there,
 and the next press follows a pause. Prints the median, the 95th percentile,
 the quartiles and the extremes of the presses; with --baseline, the same for
-another Tovalith build, measured after the first.
+another Tovalith build, each round of sessions alternating between the two.
 """
 
 import argparse
@@ -93,15 +93,19 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--build", default=os.path.join(REPO, "build"), help="the CMake build folder")
     parser.add_argument("--baseline", help="another Tovalith executable to measure after the build's")
-    parser.add_argument("--presses", type=int, default=20)
+    parser.add_argument("--presses", type=int, default=20, help="presses in each session")
+    parser.add_argument("--rounds", type=int, default=1, help="sessions of each build, alternating")
     parser.add_argument("--pause", type=float, default=0.3, help="seconds between presses")
     args = parser.parse_args()
 
     tovaliths = {"Tovalith": os.path.join(args.build, "Tovalith.app", "Contents", "MacOS", "Tovalith")}
     if args.baseline:
         tovaliths["Tovalith baseline"] = args.baseline
-    for name, path in tovaliths.items():
-        latencies = presses(args.build, path, args.presses, args.pause)
+    results = {name: [] for name in tovaliths}
+    for _ in range(args.rounds):
+        for name, path in tovaliths.items():
+            results[name] += presses(args.build, path, args.presses, args.pause)
+    for name, latencies in results.items():
         q = statistics.quantiles(latencies, n=20)
         print(f"press to character in the editor, {name}, {len(latencies)} presses: median "
               f"{statistics.median(latencies):.2f} ms, 95th percentile {q[18]:.2f} ms "

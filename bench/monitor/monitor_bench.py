@@ -45,12 +45,10 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 REPO = os.path.dirname(os.path.dirname(HERE))
 sys.path.insert(0, os.path.join(REPO, "tests", "e2e"))
-sys.path.insert(0, os.path.join(REPO, "bench", "startup"))
 sys.path.insert(0, os.path.join(REPO, "bench", "latency"))
 sys.dont_write_bytecode = True  # keep the source tree clean
 
 from press_latency import XTest  # noqa: E402
-from startup_bench import cpu_ms  # noqa: E402
 from tovalith_e2e import Session, wait_until  # noqa: E402
 
 PALETTE_SIZE = (320, 695)
@@ -58,16 +56,28 @@ PAGE_AFTER = (235 + 13, 13)  # in the palette
 ZONE_POINT = (100, 0)
 
 
-def wakeups(pid):
-    """Voluntary context switches of all the process's threads so far."""
-    total = 0
+def per_thread(pid, field):
+    """A count of each thread of the process now, by thread id: "cpu" its
+    time on a CPU in ms (schedstat), "wakeups" its voluntary context
+    switches (status; each is a sleep that ended)."""
+    counts = {}
     for task in os.listdir(f"/proc/{pid}/task"):
         try:
-            with open(f"/proc/{pid}/task/{task}/status") as f:
-                total += int(re.search(r"^voluntary_ctxt_switches:\s+(\d+)", f.read(), re.M).group(1))
+            if field == "cpu":
+                with open(f"/proc/{pid}/task/{task}/schedstat") as f:
+                    counts[task] = int(f.read().split()[0]) / 1e6
+            else:
+                with open(f"/proc/{pid}/task/{task}/status") as f:
+                    counts[task] = int(re.search(r"^voluntary_ctxt_switches:\s+(\d+)", f.read(), re.M).group(1))
         except FileNotFoundError:
             continue
-    return total
+    return counts
+
+
+def grown(before, after):
+    """What the threads alive at the end added since the start; a thread that
+    ended meanwhile takes its share along and counts for nothing."""
+    return sum(value - before.get(task, 0) for task, value in after.items())
 
 
 # --- programs: how to know each one is up ---------------------------------
@@ -133,7 +143,8 @@ def measure(command, ready, settle, seconds, prepare=None, activity=None):
         if prepare:
             prepare(s, xtest, window)
         time.sleep(settle)
-        program, server, woken = cpu_ms(proc.pid), cpu_ms(s.server_pid), wakeups(proc.pid)
+        before = {"program": per_thread(proc.pid, "cpu"), "server": per_thread(s.server_pid, "cpu"),
+                  "wakeups": per_thread(proc.pid, "wakeups")}
         start = time.monotonic()
         if activity:
             activity(xtest, seconds)
@@ -141,9 +152,9 @@ def measure(command, ready, settle, seconds, prepare=None, activity=None):
             time.sleep(seconds)
         elapsed = time.monotonic() - start
         return {
-            "program": (cpu_ms(proc.pid) - program) / (elapsed * 10),
-            "server": (cpu_ms(s.server_pid) - server) / (elapsed * 10),
-            "wakeups": (wakeups(proc.pid) - woken) / elapsed,
+            "program": grown(before["program"], per_thread(proc.pid, "cpu")) / (elapsed * 10),
+            "server": grown(before["server"], per_thread(s.server_pid, "cpu")) / (elapsed * 10),
+            "wakeups": grown(before["wakeups"], per_thread(proc.pid, "wakeups")) / elapsed,
         }
 
 

@@ -60,10 +60,14 @@ struct Timer::Impl final : InputListener {
   }
   void Start() { Start(period); }
 
+  // The millisecond's wait lets the window system's own events for the same
+  // input be handled first: a press on the palette's grid enters its
+  // character from the grid's press event, which a poll ahead of it would
+  // only delay.
   void Wake() override {
     if (!resting) return;
     const qint64 since = sinceFiring.isValid() ? sinceFiring.elapsed() : period;
-    Start(static_cast<int>(std::max<qint64>(0, period - since)));
+    Start(static_cast<int>(std::max<qint64>(std::min(1, period), period - since)));
   }
 
   // The action read nothing pressed and nothing came in meanwhile, so the

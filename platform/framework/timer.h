@@ -35,10 +35,10 @@ class Timer {
   // action read no button and no key as down, no input arrived and
   // `settled` (when given) holds, the timer rests: it keeps its mode but
   // fires no more until device input arrives anywhere on the desktop (a
-  // button or key pressed or released, the pointer moved); then it fires at
-  // once, or one period after its last firing if that is later, and every
-  // period from there. Arming it again wakes it too. It never rests where
-  // the input seam cannot report input.
+  // button or key pressed or released, the pointer moved); then it fires
+  // 1 ms later, or one period after its last firing if that is later, and
+  // every period from there. Arming it again wakes it too. It never rests
+  // where the input seam cannot report input.
   void RestWhileInputIdle(std::function<bool()> settled = {});
   // Runs the action also at once when a key is released anywhere while the
   // timer is on; the timer's own firings keep their rhythm.

@@ -71,7 +71,7 @@ class X11GlobalInput final : public GlobalInput {
     XQueryPointer(display_.get(), root_, &root, &child, &rootX, &rootY, &x, &y, &buttons);
     // Events that came with the reply wait in Xlib's queue, where the
     // connection's notifier does not see them.
-    Update();
+    if (report_) Update();
     return {rootX, rootY, (buttons & Button1Mask) != 0};
   }
 

@@ -103,17 +103,17 @@ TEST_F(TimersTest, InputWakesItAndItFiresWhileAButtonOrAKeyItReadsIsDown) {
   }
 }
 
-TEST_F(TimersTest, TheFirstFiringAfterWakingComesAtOnce) {
+TEST_F(TimersTest, TheFirstFiringAfterWakingComesWithoutWaitingForItsPeriod) {
   watcher.Action = [this](Timer&) { ++firings; };
-  watcher.SetPeriod(50);
+  watcher.SetPeriod(200);
   watcher.RestWhileInputIdle();
   watcher.SetMode(Timer::kModeMultiple);
   ASSERT_TRUE(Eventually([&] { return firings == 1; }));
-  RunFor(80);  // resting for longer than a period
+  RunFor(250);  // resting for longer than a period
   ASSERT_EQ(firings, 1);
   seams.desktop.Raise(InputEvent::ButtonDown);
-  ProcessPending();
-  EXPECT_EQ(firings, 2) << "fired without waiting for its period";
+  RunFor(50);
+  EXPECT_EQ(firings, 2) << "fired well within its period";
 }
 
 TEST_F(TimersTest, ItDoesNotRestWhileItsActionSaysTimeStillCounts) {
