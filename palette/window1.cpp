@@ -23,6 +23,7 @@
 #include "shell/module1.h"
 #include "shell/pictures.h"
 #include "shell/processmanagementwfs.h"
+#include "trigger/windowtrigger.h"
 
 using platform::BevelButton;
 using platform::Listbox;
@@ -449,7 +450,11 @@ void Window1::CvsBackspace_Action() {
 void Window1::Event_Open() {
   SetHeight(695);
   SetLevel(platform::WindowLevel::Floating);
-  SetTop(platform::Screen(0).AvailableTop);
+  // Where a top panel keeps the work area below the trigger box, the palette
+  // starts at the work area's top; where the work area starts higher (no top
+  // panel), the box would lie over the palette's title strip and take its
+  // presses, so the palette starts just below the box.
+  SetTop(std::max(platform::Screen(0).AvailableTop, WindowTrigger::kTop + WindowTrigger::kSide));
   const Ref<platform::FolderItem> folder = SessionFolder();
   platform::System::DebugLog("--- Tovalith --- " + folder->ShellPath());
   if (folder->Exists()) {
@@ -754,8 +759,8 @@ void Window1::RestoreState(const platform::FolderItem& file, int lineCount) {
   try {
     StateFile::Read(file, lineCount, [this](int line, const std::string& value) { ApplyStateLine(line, value); });
     FillListBox();
-  } catch (const platform::IOException&) {
-    platform::System::DebugLog("Error accessing sessionstate file.");
+  } catch (const platform::IOException& e) {
+    platform::System::DebugLog(std::string("Error accessing sessionstate file. ") + e.what());
   }
 }
 
@@ -776,7 +781,7 @@ void Window1::ApplyStateLine(int line, const std::string& value) {
       ButtonUnicodePage11->SetHelpTag(ButtonUnicodePage11->Caption());
       break;
     case 4:
-      LbxCharts->SetListIndex(static_cast<int>(platform::Val(value)));
+      LbxCharts->SetListIndex(platform::ToInteger(platform::Val(value)));
       break;
     case 5:
       Module1::SetCorner(value);
@@ -800,7 +805,7 @@ void Window1::WriteSessionState() {
                              {"LbxCharts.ListIndex", std::to_string(LbxCharts->ListIndex())},
                              {"TriggerCorner", Module1::Corner()},
                              {"StartOnLogin", Module1::WillStartOnLOgin ? "True" : "False"}});
-  } catch (const platform::IOException&) {
-    platform::System::DebugLog("Error accessing sessionstate file.");
+  } catch (const platform::IOException& e) {
+    platform::System::DebugLog(std::string("Error accessing sessionstate file. ") + e.what());
   }
 }

@@ -1,14 +1,28 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the program and the tests need.
+# Installs the Debian packages that building and running the program need
+# (`install-deps.sh run`), and with `install-deps.sh test` (the default) also
+# those of the tests and the benchmarks.
 set -euo pipefail
 packages=(
   cmake g++ pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-l10n-tools libqt6svg6 qt6-image-formats-plugins
   libx11-dev libxtst-dev libxi-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb openbox xdotool xclip x11-utils x11-apps featherpad gucharmap python3
-  fonts-dejavu-core libglib2.0-bin fontconfig fonts-noto-core
+  fontconfig fonts-dejavu-core
 )
+case "${1:-test}" in
+  run) ;;
+  test)
+    packages+=(
+      libgtest-dev libgmock-dev libbenchmark-dev
+      xvfb openbox fluxbox xdotool xclip x11-utils x11-xserver-utils x11-apps featherpad gucharmap python3
+      libglib2.0-bin fonts-noto-core libreoffice-writer-nogui
+    )
+    ;;
+  *)
+    echo "usage: $0 [run|test]" >&2
+    exit 64
+    ;;
+esac
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

@@ -131,8 +131,8 @@ void App::FileSaveStateMethod() {
     StateFile::Write(*file, {{"CurrentFont", MainWindow->CurrentFont},
                              {"CurrentPointer", platform::FormatWhole(MainWindow->Currentpointer)},
                              {"CurrentPage", MainWindow->ButtonUnicodePage11->Caption()}});
-  } catch (const platform::IOException&) {
-    DebugLog("Error accessing sessionstate file.");
+  } catch (const platform::IOException& e) {
+    DebugLog(std::string("Error accessing sessionstate file. ") + e.what());
   }
 }
 

@@ -1,5 +1,6 @@
 #include "shell/modglobal.h"
 
+#include "platform/framework/textstream.h"
 #include "platform/kit/preferences.h"
 
 namespace ModGlobal {
@@ -12,7 +13,7 @@ std::string LoadPrefs(const std::string& key) {
 void SavePrefs(const std::string& key, const std::string& value) {
   platform::CFPreferences preferences;
   preferences.SetAppValue(key, value);
-  preferences.AppSynchronize();
+  if (!preferences.AppSynchronize()) throw platform::IOException(preferences.ErrorString());
 }
 
 }  // namespace ModGlobal

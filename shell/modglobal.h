@@ -7,7 +7,8 @@ namespace ModGlobal {
 
 // The value, or "" when the key is missing or holds no string.
 std::string LoadPrefs(const std::string& key);
-// Stores the value as a string and writes it to disk before returning.
+// Stores the value as a string and writes it to disk before returning;
+// platform::IOException, naming the file and the reason, when it cannot.
 void SavePrefs(const std::string& key, const std::string& value);
 
 }  // namespace ModGlobal

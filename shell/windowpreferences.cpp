@@ -3,8 +3,10 @@
 #include <cmath>
 
 #include "platform/framework/color.h"
+#include "platform/framework/dialogs.h"
 #include "platform/framework/system.h"
 #include "platform/framework/text.h"
+#include "platform/framework/textstream.h"
 #include "platform/kit/loginitem.h"
 #include "shell/modglobal.h"
 #include "shell/module1.h"
@@ -86,13 +88,36 @@ void WindowPreferences::CkbxRight_Action() {
 // The login item is always enabled, never withdrawn: at login the starter
 // itself reads "OpenAuto" and decides.
 void WindowPreferences::CkbxStartOnLogin_Action() {
+  if (showingStoredChoice_) return;
   Module1::WillStartOnLOgin = CkbxStartOnLogin->Value();
-  ModGlobal::SavePrefs("OpenAuto", CkbxStartOnLogin->Value() ? "True" : "False");
+  std::string whyNotStored;
+  try {
+    ModGlobal::SavePrefs("OpenAuto", CkbxStartOnLogin->Value() ? "True" : "False");
+  } catch (const platform::IOException& e) {
+    whyNotStored = e.what();
+  }
   DebugLog("---TL-- " + ModGlobal::LoadPrefs("OpenAuto"));
+  if (!whyNotStored.empty()) {
+    ShowStoredChoice(whyNotStored);
+    return;
+  }
   if (!ServiceManagementModuleMBS::LoginItemSetEnabled("com.orvelsoftware.tovalith", true)) return;
   DebugLog(" --TL-- ServiceManagementModuleMBS.LoginItemSetEnabled");
   if (!ServiceManagementModuleMBS::RegisterHelperApp("Tovalith-Starter.app", true)) return;
   DebugLog(" --TL-- ServiceManagementModuleMBS.RegisterHelperApp");
+}
+
+void WindowPreferences::ShowStoredChoice(const std::string& whyNotStored) {
+  const bool stored = platform::EqualsIgnoreCase(ModGlobal::LoadPrefs("OpenAuto"), "True");
+  Module1::WillStartOnLOgin = stored;
+  showingStoredChoice_ = true;
+  CkbxStartOnLogin->SetValue(stored);
+  showingStoredChoice_ = false;
+  platform::MessageDialog dialog;
+  dialog.Icon = 2;
+  dialog.Message = "The start at login choice could not be stored.";
+  dialog.Explanation = whyNotStored;
+  dialog.ShowModal();
 }
 
 void WindowPreferences::Event_Open() {

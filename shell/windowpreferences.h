@@ -3,6 +3,8 @@
 // act as radio buttons, and the start-at-login choice, which the login
 // item's starter reads. Badges in both top corners show where the trigger
 // box can sit.
+#include <string>
+
 #include "platform/framework/checkbox.h"
 #include "platform/framework/control.h"
 #include "platform/framework/window.h"
@@ -29,4 +31,10 @@ class WindowPreferences : public platform::Window {
   void Event_Paint(platform::Graphics& g) override;
 
   static platform::Ref<WindowPreferences> Instance();
+
+ private:
+  // After a failed store: the box shows the choice that is stored, and the
+  // user learns why the new one is not.
+  void ShowStoredChoice(const std::string& whyNotStored);
+  bool showingStoredChoice_ = false;
 };

@@ -28,7 +28,7 @@ constexpr int kKeypadDivide = 75;
 // The poll's memory: one copy for the whole run, each starting at 0. Ticks
 // count from system start, so the first press on each button is taken.
 double menuclicked = 0;
-double FontButtonDown = 0;
+bool ButtonWasDown = false;
 double ButtonUnicodePageDown = 0;
 double BtnBringFrontDown = 0;
 double BtnBeforeDown = 0;
@@ -75,6 +75,10 @@ void TogglePalette(App& app) {
 void App::TimerMonitorKeys_Action(platform::Timer& /*sender*/) {
   const int x = MouseX();
   const int y = MouseY();
+  // The font button toggles its list, so it acts once a press, on the poll
+  // that first sees the button down, however long the press lasts.
+  const bool pressBegan = MouseDown() && !ButtonWasDown;
+  ButtonWasDown = MouseDown();
 
   // Trigger recognition. Neither test waits for a change: while the chord or
   // the press lasts, every poll records it and arms its release poll again.
@@ -139,12 +143,11 @@ void App::TimerMonitorKeys_Action(platform::Timer& /*sender*/) {
     TimerMonitorMouseUp->SetMode(platform::Timer::kModeMultiple);
   }
 
-  // The buttons that act only through this poll. A held button repeats at
-  // its own rhythm; these tests do not look at the palette's visibility, so
-  // a hidden palette's buttons answer too.
-  if (FontButtonDown + 1 <= Now() && Over(p, *p.BtnFont, x, y)) {
+  // The buttons that act only through this poll. A held button other than
+  // the font button repeats at its own rhythm; these tests do not look at the
+  // palette's visibility, so a hidden palette's buttons answer too.
+  if (pressBegan && Over(p, *p.BtnFont, x, y)) {
     p.FontButton_Action();
-    FontButtonDown = Now();
   } else if (ButtonUnicodePageDown + 2 < Now() && Over(p, *p.ButtonUnicodePage11, x, y)) {
     // Recorded only: the button's own click opens the block list.
     Module1::Click = "ButtonUnicodePage11";

@@ -11,8 +11,8 @@
 #include "shell/windowpreferences.h"
 
 WindowTrigger::WindowTrigger() {
-  SetWidth(11);
-  SetHeight(11);
+  SetWidth(kSide);
+  SetHeight(kSide);
   SetFrame(platform::WindowFrame::PlainBox);
   SetTitle("T");
   SetResizable(false);
@@ -37,7 +37,7 @@ void WindowTrigger::Event_Open() {
     SetLeft(platform::Screen(0).AvailableLeft + platform::Screen(0).AvailableWidth - 11);
   }
   // The top of the screen itself, over the menu bar's strip.
-  SetTop(0);
+  SetTop(kTop);
 }
 
 void WindowTrigger::Event_Paint(platform::Graphics& g) {

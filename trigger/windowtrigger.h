@@ -9,6 +9,10 @@ class WindowTrigger : public platform::Window {
  public:
   WindowTrigger();
 
+  // The box is a square this many pixels wide, at this top edge.
+  static constexpr int kSide = 11;
+  static constexpr int kTop = 0;
+
   platform::Ref<GetKeyState> GetKeyState1;
 
   void GetKeyState1_RightClick(GetKeyState& control);

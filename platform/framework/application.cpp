@@ -1,20 +1,27 @@
 #include "platform/framework/application.h"
 
+#include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <QApplication>
-#include <QDir>
-#include <QLocalServer>
-#include <QLocalSocket>
-#include <QStandardPaths>
+#include <QDialog>
+#include <QSessionManager>
+#include <QSocketNotifier>
 #include <QTimer>
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #include "platform/framework/bundle.h"
 #include "platform/framework/dispatch.h"
+#include "platform/framework/instance.h"
 #include "platform/framework/runtime.h"
 #include "platform/framework/system.h"
 #include "platform/framework/window.h"
 #include "platform/kit/keyinjector.h"
+#include "platform/x11/x11connection.h"
 #include "platform/x11/x11input.h"
 #include "platform/x11/x11keyinjector.h"
 
@@ -22,25 +29,69 @@ namespace platform {
 namespace {
 
 Application* current = nullptr;
-constexpr const char* kReopenMessage = "aevt rapp\n";
+bool sessionEnding = false;
 
-// One running instance per user and display: the socket lives in the
-// user's private runtime folder and is named after the display.
-QString InstanceSocketPath() {
-  QString display = qEnvironmentVariable("DISPLAY");
-  display.replace('/', '_');
-  const QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-  return QDir(folder).filePath(QString::fromStdString(BundleIdentifier()) + ".display" + display + ".sock");
+// The signals that end a session reach the event loop through a socket
+// pair: a signal handler may do little more than write to it.
+int signalSocket[2] = {-1, -1};
+
+void OnEndSignal(int signal) {
+  const int saved = errno;
+  const char number = static_cast<char>(signal);
+  [[maybe_unused]] const ssize_t written = write(signalSocket[0], &number, 1);
+  errno = saved;
 }
 
-bool AskRunningInstanceToReopen(const QString& path) {
-  QLocalSocket socket;
-  socket.connectToServer(path);
-  if (!socket.waitForConnected(1000)) return false;
-  socket.write(kReopenMessage);
-  socket.waitForBytesWritten(1000);
-  socket.disconnectFromServer();
-  return true;
+// Calls `end` with the signal's number for each SIGTERM, SIGHUP and SIGINT,
+// from the event loop.
+void WatchEndSignals(std::function<void(int)> end) {
+  if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, signalSocket) != 0) return;
+  auto* notifier = new QSocketNotifier(signalSocket[1], QSocketNotifier::Read, qApp);
+  QObject::connect(notifier, &QSocketNotifier::activated, [end = std::move(end)] {
+    char number = 0;
+    while (read(signalSocket[1], &number, 1) == 1) end(number);
+  });
+  struct sigaction action {};
+  action.sa_handler = OnEndSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  for (const int signal : {SIGTERM, SIGHUP, SIGINT}) sigaction(signal, &action, nullptr);
+}
+
+// Each window does what a confirmed quit has it do: its CancelClose runs
+// while the session ends, so nobody is asked.
+void ConfirmClose(const std::vector<Ref<Window>>& windows) {
+  for (const Ref<Window>& window : windows) {
+    Dispatch("Window.CancelClose", [&] { return window->Event_CancelClose(true); });
+  }
+}
+
+// The session manager ends the session with a quit request to the
+// application, which would ask each window to close.
+class SessionManagerQuit : public QObject {
+ public:
+  explicit SessionManagerQuit(std::function<void()> end) : QObject(qApp), end_(std::move(end)) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched != qApp || event->type() != QEvent::Quit) return false;
+    end_();
+    return true;
+  }
+
+ private:
+  std::function<void()> end_;
+};
+
+// One running instance per user and display, whatever spelling of the
+// display DISPLAY holds.
+std::string InstanceName() {
+  const char* display = std::getenv("DISPLAY");
+  std::string name = DisplayIdentity(display != nullptr ? display : "");
+  for (char& c : name) {
+    if (c == '/') c = '_';
+  }
+  return BundleIdentifier() + ".display-" + name;
 }
 
 // Raises Open in the event loop, runs it until Quit, then raises Close.
@@ -73,11 +124,13 @@ void Application::SetMenuBar(Ref<platform::MenuBar> menuBar) { impl_->menuBar = 
 Ref<platform::MenuBar> Application::MenuBar() const { return impl_->menuBar; }
 
 void Application::Quit() {
-  if (impl_->quitting) return;
+  if (impl_->quitting || sessionEnding) return;
   impl_->quitting = true;
   const std::vector<Ref<Window>> windows = Window::OpenWindows();
   for (const Ref<Window>& window : windows) {
     const bool cancel = Dispatch("Window.CancelClose", [&] { return window->Event_CancelClose(true); });
+    // The session may have ended while the question was open.
+    if (sessionEnding) return;
     if (cancel) {
       impl_->quitting = false;
       return;
@@ -86,6 +139,21 @@ void Application::Quit() {
   for (const Ref<Window>& window : windows) window->Close();
   Runtime::Current().Quit(0);
 }
+
+void Application::EndSession(int exitCode) {
+  if (sessionEnding) return;
+  sessionEnding = true;
+  // Their own event loops end once control returns to them.
+  for (QWidget* widget : QApplication::topLevelWidgets()) {
+    if (auto* dialog = qobject_cast<QDialog*>(widget); dialog != nullptr && dialog->isVisible()) dialog->reject();
+  }
+  const std::vector<Ref<Window>> windows = Window::OpenWindows();
+  ConfirmClose(windows);
+  for (const Ref<Window>& window : windows) window->Close();
+  Runtime::Current().Quit(exitCode);
+}
+
+bool Application::SessionEnding() { return sessionEnding; }
 
 Application& Application::Current() {
   if (current == nullptr) throw NilObjectException();
@@ -100,9 +168,28 @@ int Run(int argc, char** argv, const std::function<std::unique_ptr<Application>(
   }
   std::vector<std::string> arguments(argv, argv + argc);
   System::SetCommandLine(arguments);
+
+  SingleInstance instance(InstanceName());
+  switch (instance.Claimed()) {
+    case SingleInstance::Role::HandedOver:
+      return 0;
+    case SingleInstance::Role::Unanswered:
+      std::fprintf(stderr, "Tovalith runs already, but %s.\n", instance.Problem().c_str());
+      return 1;
+    case SingleInstance::Role::Alone:
+      System::DebugLog("Tovalith runs without its instance socket: " + instance.Problem());
+      break;
+    case SingleInstance::Role::Instance:
+      break;
+  }
+
   Runtime runtime(argc, argv);
+  std::unique_ptr<Application> app;
 
   if (QGuiApplication::platformName() == "xcb") {
+    EndWhenX11ServerIsLost([&app] {
+      if (app) app->EndSession(1);
+    });
     auto input = MakeX11GlobalInput();
     auto injector = MakeX11KeyInjector();
     if (!input || !injector) {
@@ -113,30 +200,26 @@ int Run(int argc, char** argv, const std::function<std::unique_ptr<Application>(
     SetInjector(std::move(injector));
   }
 
-  const QString socketPath = InstanceSocketPath();
-  if (AskRunningInstanceToReopen(socketPath)) return 0;
-  QLocalServer server;
-  server.setSocketOptions(QLocalServer::UserAccessOption);
-  QLocalServer::removeServer(socketPath);  // left behind by a crash
-  if (!server.listen(socketPath)) {
-    System::DebugLog("Cannot listen on " + socketPath.toStdString() + ": " + server.errorString().toStdString());
-  }
-
-  std::unique_ptr<Application> app = create();
-  QObject::connect(&server, &QLocalServer::newConnection, [&server, &app] {
-    while (QLocalSocket* connection = server.nextPendingConnection()) {
-      QObject::connect(connection, &QLocalSocket::disconnected, connection, &QObject::deleteLater);
-      QObject::connect(connection, &QLocalSocket::readyRead, [connection, &app] {
-        while (connection->canReadLine()) {
-          if (connection->readLine() != kReopenMessage) continue;
-          Dispatch("Application.HandleAppleEvent", [&] { return app->Event_HandleAppleEvent("aevt", "rapp"); });
-        }
-      });
-    }
+  app = create();
+  instance.Serve([&app] {
+    Dispatch("Application.HandleAppleEvent", [&] { return app->Event_HandleAppleEvent("aevt", "rapp"); });
+  });
+  WatchEndSignals([&app](int signal) { app->EndSession(128 + signal); });
+  qApp->installEventFilter(new SessionManagerQuit([&app] { app->EndSession(0); }));
+  // Saving the session writes what a quit would write, without asking.
+  QObject::connect(qApp, &QGuiApplication::commitDataRequest, [](QSessionManager&) {
+    if (sessionEnding) return;
+    sessionEnding = true;
+    ConfirmClose(Window::OpenWindows());
+    sessionEnding = false;
   });
 
   const int code = RunEventLoop(runtime, *app);
-  server.close();
+  instance.StopServing();
+  // The layer's own connections close while the X server is known to be
+  // there, before the toolkit's.
+  SetInput(nullptr);
+  SetInjector(nullptr);
   return code;
 }
 

@@ -39,6 +39,18 @@ class Application {
   // Close is raised.
   void Quit();
 
+  // Ends the program without asking anybody, as the end of the session
+  // does (a signal, the session manager, the X server gone): every open
+  // window is asked CancelClose as at a quit, but the message boxes it
+  // shows are not shown and answer with their action button, since nobody
+  // is there to answer; so each window does what a confirmed quit does,
+  // and none can refuse. Dialogs open at that moment are closed as
+  // cancelled. Then the windows close and the event loop ends with
+  // `exitCode`. Only the first call acts.
+  void EndSession(int exitCode);
+  // Whether the session is ending: nobody can be asked anything.
+  static bool SessionEnding();
+
   static Application& Current();
 
  private:
@@ -49,7 +61,10 @@ class Application {
 // Starts a program: checks for a display (exit code 2 without one), hands a
 // second start on the same display to the running instance as a re-open
 // request (exit code 0), otherwise creates the application with `create`,
-// raises Open in the event loop and runs until Quit.
+// raises Open in the event loop and runs until Quit. SIGTERM, SIGHUP and
+// SIGINT end the session (exit code 128 + the signal's number), and so
+// does the session manager's end of the session (exit code 0); losing the
+// X server ends it too, with exit code 1.
 int Run(int argc, char** argv, const std::function<std::unique_ptr<Application>()>& create);
 
 // Starts a program without windows, menus or global input, such as a login

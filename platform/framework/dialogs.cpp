@@ -6,6 +6,8 @@
 #include <QPushButton>
 #include <QUrl>
 
+#include "platform/framework/application.h"
+
 namespace platform {
 
 namespace {
@@ -34,6 +36,7 @@ QString NameFilters(const std::string& filter) {
 }
 
 Ref<FolderItem> Chosen(const FileDialogRequest& request) {
+  if (Application::SessionEnding()) return nullptr;
   std::string path;
   if (fileAnswer) {
     path = fileAnswer(request);
@@ -51,6 +54,7 @@ Ref<FolderItem> Chosen(const FileDialogRequest& request) {
 }  // namespace
 
 MessageDialog::Answer MessageDialog::ShowModal() const {
+  if (Application::SessionEnding()) return Answer::Action;
   if (messageAnswer) return messageAnswer(*this);
   QMessageBox box(IconOf(Icon), QString(), QString::fromStdString(Message));
   box.setInformativeText(QString::fromStdString(Explanation));

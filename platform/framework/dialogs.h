@@ -28,12 +28,14 @@ class MessageDialog {
 
   // Shows the dialog and waits for the user's choice. Closing the box
   // without a button counts as the cancel button when it is shown, else as
-  // the action button.
+  // the action button. While the session ends nobody can answer: the box
+  // is not shown and answers with the action button.
   Answer ShowModal() const;
 };
 
-// The open dialog: the chosen file, or nil when the user cancels. The
-// filter names the kind of file the dialog offers.
+// The open dialog: the chosen file, or nil when the user cancels (or the
+// session ends, and nobody can answer). The filter names the kind of file
+// the dialog offers.
 Ref<FolderItem> GetOpenFolderItem(const std::string& filter);
 // The save dialog, proposing the default name: the chosen item, or nil.
 Ref<FolderItem> GetSaveFolderItem(const std::string& filter, const std::string& defaultName);

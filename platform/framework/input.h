@@ -26,7 +26,9 @@ struct PointerState {
 class GlobalInput {
  public:
   virtual ~GlobalInput() = default;
-  // One query of the pointer: position in global coordinates and button.
+  // One query of the pointer: position in the window system's own
+  // coordinates (the X root window's, as the toolkit's windows use them;
+  // System::MouseX and MouseY turn it into global ones) and button.
   virtual PointerState Pointer() = 0;
   virtual bool KeyDown(Key key) = 0;
   // True when any key that carries the modifier is down.

@@ -18,7 +18,7 @@ template <class T>
 class Ref {
  public:
   Ref() = default;
-  Ref(std::nullptr_t) {}  // NOLINT: nil converts implicitly, as in the Parts' code
+  Ref(std::nullptr_t) {}  // NOLINT: a reference is set to nil by plain assignment
   Ref(std::shared_ptr<T> object) : object_(std::move(object)) {}  // NOLINT
   template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
   Ref(const Ref<U>& other) : object_(other.Shared()) {}  // NOLINT

@@ -4,6 +4,10 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
+#include <unistd.h>
+
+#include <cctype>
+#include <climits>
 #include <cstdlib>
 #include <memory>
 #include <stdexcept>
@@ -54,6 +58,24 @@ bool DisplayAvailable() {
   if (platformName != nullptr && std::string(platformName).rfind("offscreen", 0) == 0) return true;
   const char* display = std::getenv("DISPLAY");
   return display != nullptr && *display != '\0' && X11DisplayReachable();
+}
+
+std::string DisplayIdentity(const std::string& display) {
+  // [protocol/]host:number[.screen]
+  const size_t colon = display.rfind(':');
+  if (colon == std::string::npos) return display;
+  std::string host = display.substr(0, colon);
+  if (const size_t slash = host.find('/'); slash != std::string::npos) host.erase(0, slash + 1);
+  size_t end = colon + 1;
+  while (end < display.size() && std::isdigit(static_cast<unsigned char>(display[end]))) ++end;
+  if (end == colon + 1 || (end < display.size() && display[end] != '.')) return display;
+  const std::string number = std::to_string(std::strtoul(display.c_str() + colon + 1, nullptr, 10));
+  if (host.empty() || host == "unix") {
+    char name[HOST_NAME_MAX + 1] = {};
+    gethostname(name, sizeof name - 1);
+    host = name;
+  }
+  return host + ":" + number;
 }
 
 }  // namespace platform

@@ -34,4 +34,11 @@ class Runtime {
 // without one cannot run.
 bool DisplayAvailable();
 
+// The X display that a DISPLAY text names, as its host and display number:
+// every spelling of one display gives one name (":0", ":0.0", "unix:0" and
+// "unix/:0" all name display 0 of this machine, whose host name stands for
+// the empty host and "unix"). A text that names no display is returned as
+// it is.
+std::string DisplayIdentity(const std::string& display);
+
 }  // namespace platform

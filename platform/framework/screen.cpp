@@ -11,13 +11,13 @@ std::optional<ScreenInfo>& Override() {
   return screen;
 }
 
-// Global coordinates have their origin at screen 0's top-left corner.
-QPoint Origin() {
-  const QScreen* primary = QGuiApplication::primaryScreen();
-  return primary != nullptr ? primary->geometry().topLeft() : QPoint();
-}
-
 }  // namespace
+
+DesktopPoint GlobalOrigin() {
+  const QScreen* primary = QGuiApplication::primaryScreen();
+  if (primary == nullptr) return {};
+  return {primary->geometry().x(), primary->geometry().y()};
+}
 
 ScreenInfo Screen(int index) {
   if (Override()) return *Override();
@@ -28,8 +28,9 @@ ScreenInfo Screen(int index) {
     if (screen == QGuiApplication::primaryScreen()) screen = screens[0];
   }
   if (screen == nullptr) return {};
-  const QRect full = screen->geometry().translated(-Origin());
-  const QRect available = screen->availableGeometry().translated(-Origin());
+  const DesktopPoint origin = GlobalOrigin();
+  const QRect full = screen->geometry().translated(-origin.x, -origin.y);
+  const QRect available = screen->availableGeometry().translated(-origin.x, -origin.y);
   return ScreenInfo{full.x(),      full.y(),      full.width(),     full.height(),
                     available.x(), available.y(), available.width(), available.height()};
 }

@@ -77,16 +77,33 @@ size_t IndexOf(std::vector<T>& list, const T& value) {
   return static_cast<size_t>(found - list.begin());
 }
 
-// The font name goes into the table as UTF-8 bytes; only the characters
-// that would end the entry or the group are escaped, so that a name holding
-// one cannot break the document.
+// Calls `unit` with each UTF-16 unit of the character, read as the signed
+// 16-bit number that an RTF \u word takes.
+template <typename Unit>
+void ForEachRtfUnit(char32_t c, Unit&& unit) {
+  if (c > 0xFFFF) {
+    unit(static_cast<int16_t>(0xD7C0 + (c >> 10)));
+    unit(static_cast<int16_t>(0xDC00 | (c & 0x3FF)));
+  } else {
+    unit(static_cast<int16_t>(c));
+  }
+}
+
+// The document declares code page 1252, so only the ASCII characters of a
+// font name go in as they are; every other one becomes \u words. The table
+// comes before the document's "\uc0", where a reader skips one fallback
+// character after each \u word: a "?". The characters that would end the
+// entry or the group are escaped, so that a name holding one cannot break
+// the document.
 void AppendRtfFontName(std::string& out, const std::string& name) {
-  for (char c : name) {
-    if (c == ';') {
+  for (char32_t c : DecodeUtf8(name)) {
+    if (c == U';') {
       out += "\\'3b";
+    } else if (c < 0x80) {
+      if (c == U'\\' || c == U'{' || c == U'}') out += '\\';
+      out += static_cast<char>(c);
     } else {
-      if (c == '\\' || c == '{' || c == '}') out += '\\';
-      out += c;
+      ForEachRtfUnit(c, [&](int16_t u) { out += "\\u" + std::to_string(u) + "?"; });
     }
   }
 }
@@ -94,29 +111,22 @@ void AppendRtfFontName(std::string& out, const std::string& name) {
 // Writes the text unit by unit in UTF-16. `pendingSpace` is set after a
 // control word whose end a following ASCII character would otherwise extend.
 void AppendRtfText(std::string& out, std::u32string_view text, bool& pendingSpace) {
-  auto unit = [&](char16_t u) {
-    if (u == u'\r' || u == u'\n') {
+  auto unit = [&](int16_t u) {
+    if (u == '\r' || u == '\n') {
       out += "\\par";
       pendingSpace = true;
     } else if (u >= 1 && u <= 127) {
       if (pendingSpace) out += ' ';
       pendingSpace = false;
-      if (u == u'\\' || u == u'{' || u == u'}') out += '\\';
+      if (u == '\\' || u == '{' || u == '}') out += '\\';
       out += static_cast<char>(u);
     } else {
       out += "\\u";
-      out += std::to_string(static_cast<int16_t>(u));
+      out += std::to_string(u);
       pendingSpace = true;
     }
   };
-  for (char32_t c : text) {
-    if (c > 0xFFFF) {
-      unit(static_cast<char16_t>(0xD7C0 + (c >> 10)));
-      unit(static_cast<char16_t>(0xDC00 | (c & 0x3FF)));
-    } else {
-      unit(static_cast<char16_t>(c));
-    }
-  }
+  for (char32_t c : text) ForEachRtfUnit(c, unit);
 }
 
 const char* AlignmentWord(Alignment alignment) {

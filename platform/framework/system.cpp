@@ -7,6 +7,7 @@
 
 #include "platform/framework/dispatch.h"
 #include "platform/framework/input.h"
+#include "platform/framework/screen.h"
 
 namespace platform {
 namespace {
@@ -68,8 +69,10 @@ void SetCommandLine(const std::vector<std::string>& arguments) {
   CommandLineText() = std::move(joined);
 }
 
-int MouseX() { return CurrentPointer().x; }
-int MouseY() { return CurrentPointer().y; }
+// The seam reads the window system's coordinates; the program counts from
+// screen 0's corner.
+int MouseX() { return CurrentPointer().x - GlobalOrigin().x; }
+int MouseY() { return CurrentPointer().y - GlobalOrigin().y; }
 bool MouseDown() { return CurrentPointer().buttonDown; }
 
 }  // namespace System

@@ -4,6 +4,7 @@
 #include <QString>
 #include <cctype>
 #include <cmath>
+#include <limits>
 #include <cstdlib>
 
 namespace platform {
@@ -65,6 +66,13 @@ double Val(std::string_view text) {
   }
   const double value = std::strtod(rest.substr(0, end).c_str(), nullptr);
   return std::isfinite(value) ? value : 0;
+}
+
+int ToInteger(double value) {
+  if (std::isnan(value)) return 0;
+  if (value <= static_cast<double>(std::numeric_limits<int>::min())) return std::numeric_limits<int>::min();
+  if (value >= static_cast<double>(std::numeric_limits<int>::max())) return std::numeric_limits<int>::max();
+  return static_cast<int>(value);
 }
 
 std::string FormatWhole(double value) {

@@ -19,6 +19,10 @@ std::vector<std::string> Split(std::string_view text, std::string_view separator
 // leading blanks skipped, "&h" for hexadecimal, 0 when there is none.
 double Val(std::string_view text);
 
+// The value made an integer: the fraction dropped, a value beyond int's
+// range taken as the nearest int, not a number as 0.
+int ToInteger(double value);
+
 // A whole number in decimal without separators (the format pattern "###").
 std::string FormatWhole(double value);
 

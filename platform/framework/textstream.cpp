@@ -1,51 +1,168 @@
 #include "platform/framework/textstream.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
 namespace platform {
+namespace {
+
+IOException Failure(const std::string& path, const std::string& reason) { return IOException(path + ": " + reason); }
+
+IOException Failure(const std::string& path) { return Failure(path, std::strerror(errno)); }
+
+// Closes the descriptor when it goes.
+class Descriptor {
+ public:
+  explicit Descriptor(int fd) : fd_(fd) {}
+  ~Descriptor() {
+    if (fd_ >= 0) close(fd_);
+  }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  int get() const { return fd_; }
+  // Closes now, reporting whether the last written data made it.
+  bool Close() {
+    const int fd = fd_;
+    fd_ = -1;
+    return close(fd) == 0;
+  }
+
+ private:
+  int fd_;
+};
+
+void WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = write(fd, bytes.data(), bytes.size());
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      throw IOException(std::strerror(errno));
+    }
+    bytes.remove_prefix(static_cast<size_t>(written));
+  }
+}
+
+}  // namespace
+
+std::optional<std::string> ReadSmallFile(const std::string& path) {
+  // Opening a FIFO without O_NONBLOCK waits for a writer, for ever.
+  Descriptor fd(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  if (fd.get() < 0) {
+    if (errno == ENOENT || errno == ENOTDIR) return std::nullopt;
+    throw Failure(path);
+  }
+  struct stat info {};
+  if (fstat(fd.get(), &info) != 0) throw Failure(path);
+  if (S_ISDIR(info.st_mode)) throw Failure(path, "a folder, not a file");
+  if (!S_ISREG(info.st_mode)) throw Failure(path, "not a regular file");
+  if (static_cast<unsigned long long>(info.st_size) > kMaxReadFileSize) {
+    throw Failure(path, std::to_string(info.st_size) + " bytes, more than the " + std::to_string(kMaxReadFileSize) +
+                            " bytes such a file can hold");
+  }
+  // The file may grow while it is read: one byte more than the limit
+  // shows that it did.
+  std::string text(kMaxReadFileSize + 1, '\0');
+  size_t length = 0;
+  while (length < text.size()) {
+    const ssize_t got = read(fd.get(), text.data() + length, text.size() - length);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) throw Failure(path);
+    if (got == 0) break;
+    length += static_cast<size_t>(got);
+  }
+  if (length > kMaxReadFileSize) throw Failure(path, "grew beyond " + std::to_string(kMaxReadFileSize) + " bytes");
+  text.resize(length);
+  return text;
+}
+
+void ReplaceFile(const std::string& path, std::string_view bytes) {
+  // A link to a file (in a folder of dotfiles, say) stays one: its target
+  // is replaced. Anything else that is not a file, a link to a device
+  // included, is itself replaced by the file.
+  struct stat old {};
+  const bool replacing = stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode);
+  std::string target = path;
+  if (char* real = replacing ? realpath(path.c_str(), nullptr) : nullptr) {
+    target = real;
+    std::free(real);
+  }
+  const size_t slash = target.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
+  const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+  std::string temporary = folder + "/." + name + ".XXXXXX";
+  Descriptor fd(mkostemp(temporary.data(), O_CLOEXEC));
+  if (fd.get() < 0) throw Failure(path, "cannot create a file in " + folder + ": " + std::strerror(errno));
+  try {
+    mode_t mode = 0;
+    if (replacing) {
+      mode = old.st_mode & 07777;
+    } else {
+      // A new file gets what any program's new file gets.
+      const mode_t mask = umask(0);
+      umask(mask);
+      mode = 0666 & ~mask;
+    }
+    if (fchmod(fd.get(), mode) != 0) throw IOException(std::strerror(errno));
+    WriteAll(fd.get(), bytes);
+    if (fsync(fd.get()) != 0) throw IOException(std::strerror(errno));
+    if (!fd.Close()) throw IOException(std::strerror(errno));
+    if (rename(temporary.c_str(), target.c_str()) != 0) throw IOException(std::strerror(errno));
+  } catch (const IOException& e) {
+    unlink(temporary.c_str());
+    throw Failure(path, e.what());
+  }
+  // The new name reaches the disk with the folder.
+  Descriptor directory(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (directory.get() >= 0) fsync(directory.get());
+}
 
 std::unique_ptr<TextInputStream> TextInputStream::Open(const FolderItem& file) {
-  // A folder opens like a file here but reads as empty.
-  if (file.Directory()) throw IOException(file.NativePath() + " is a folder");
   auto stream = std::make_unique<TextInputStream>();
-  stream->in_.open(file.NativePath(), std::ios::binary);
-  if (!stream->in_.is_open()) throw IOException("cannot open " + file.NativePath());
+  stream->path_ = file.NativePath();
+  std::optional<std::string> text = ReadSmallFile(stream->path_);
+  if (!text) throw Failure(stream->path_, std::strerror(ENOENT));
+  stream->text_ = std::move(*text);
   return stream;
 }
 
 std::string TextInputStream::ReadLine() {
-  std::string line;
-  for (;;) {
-    const int c = in_.get();
-    if (c == std::char_traits<char>::eof()) break;
-    if (c == '\n') break;
-    if (c == '\r') {
-      if (in_.peek() == '\n') in_.get();
-      break;
-    }
-    line += static_cast<char>(c);
+  const size_t end = std::min(text_.find_first_of("\r\n", position_), text_.size());
+  if (end - position_ > kMaxLineLength) {
+    throw Failure(path_, "a line longer than " + std::to_string(kMaxLineLength) + " bytes");
   }
-  if (in_.bad()) throw IOException("cannot read");
+  std::string line = text_.substr(position_, end - position_);
+  position_ = end;
+  if (position_ < text_.size()) {
+    if (text_[position_] == '\r' && position_ + 1 < text_.size() && text_[position_ + 1] == '\n') ++position_;
+    ++position_;
+  }
   return line;
 }
 
-bool TextInputStream::EndOfFile() { return in_.peek() == std::char_traits<char>::eof(); }
+bool TextInputStream::EndOfFile() { return position_ >= text_.size(); }
 
-void TextInputStream::Close() { in_.close(); }
+void TextInputStream::Close() {
+  text_.clear();
+  position_ = 0;
+}
 
 std::unique_ptr<TextOutputStream> TextOutputStream::Create(const FolderItem& file) {
   auto stream = std::make_unique<TextOutputStream>();
-  stream->out_.open(file.NativePath(), std::ios::binary | std::ios::trunc);
-  if (!stream->out_.is_open()) throw IOException("cannot create " + file.NativePath());
+  stream->path_ = file.NativePath();
   return stream;
 }
 
 void TextOutputStream::WriteLine(const std::string& text) {
-  out_ << text << '\n';
-  if (!out_) throw IOException("cannot write");
+  text_ += text;
+  text_ += '\n';
 }
 
-void TextOutputStream::Close() {
-  out_.close();
-  if (!out_) throw IOException("cannot write");
-}
+void TextOutputStream::Close() { ReplaceFile(path_, text_); }
 
 }  // namespace platform

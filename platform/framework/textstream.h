@@ -1,47 +1,73 @@
 #pragma once
-// Text files read and written line by line, as UTF-8.
-#include <fstream>
+// Text files read and written line by line, as UTF-8, and the whole-file
+// reads and writes beneath them.
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 #include "platform/framework/folderitem.h"
 
 namespace platform {
 
-// An input or output error of a file.
+// An input or output error of a file; the text names the file and the
+// reason.
 class IOException : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
 
+// The largest file read: far above any state or preference file, which
+// hold a few hundred bytes, and far below what would hold the program up.
+inline constexpr size_t kMaxReadFileSize = 256 * 1024;
+// The longest line a text input stream gives.
+inline constexpr size_t kMaxLineLength = 4096;
+
+// The whole of a regular file of at most kMaxReadFileSize bytes; nothing
+// when no file is at the path. IOException for anything else: a folder, a
+// FIFO, a device, a larger file, a read error. Never waits for a writer.
+std::optional<std::string> ReadSmallFile(const std::string& path);
+
+// Puts the bytes in place of the file in one step: they go to a new file in
+// the same folder, reach the disk, and only then take the file's name, so a
+// write that fails (a full disk) leaves the old file as it was. An existing
+// file's permissions carry over, and a link's target is what is replaced.
+// IOException when it cannot.
+void ReplaceFile(const std::string& path, std::string_view bytes);
+
 class TextInputStream {
  public:
-  // Opens the file for reading; IOException when it cannot.
+  // Reads the file, as ReadSmallFile does; IOException when it cannot or
+  // when there is none.
   static std::unique_ptr<TextInputStream> Open(const FolderItem& file);
 
   // The next line without its line break ("\n", "\r\n" or "\r"); empty past
-  // the end of the file. IOException on a read error.
+  // the end of the file. IOException for a line longer than kMaxLineLength.
   std::string ReadLine();
   bool EndOfFile();
   void Close();
 
  private:
-  std::ifstream in_;
+  std::string path_;
+  std::string text_;
+  size_t position_ = 0;
 };
 
 class TextOutputStream {
  public:
-  // Creates the file, replacing an earlier one; IOException when it cannot.
+  // Starts the file's new content; nothing reaches the file before Close.
   static std::unique_ptr<TextOutputStream> Create(const FolderItem& file);
 
-  // Writes the text and a line break ("\n"). IOException on a write error.
+  // Adds the text and a line break ("\n").
   void WriteLine(const std::string& text);
-  // Flushes what is written; IOException when that fails.
+  // Replaces the file with what was written, as ReplaceFile does;
+  // IOException when that fails.
   void Close();
 
  private:
-  std::ofstream out_;
+  std::string path_;
+  std::string text_;
 };
 
 }  // namespace platform

@@ -3,17 +3,20 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTimer>
 #include <QWidget>
 #include <algorithm>
+#include <optional>
 
 #include "platform/framework/control.h"
 #include "platform/framework/dispatch.h"
 #include "platform/framework/menu.h"
 #include "platform/framework/screen.h"
+#include "platform/x11/x11windowhints.h"
 
 namespace platform {
 namespace {
@@ -49,12 +52,7 @@ class WindowWidget final : public QWidget {
     Dispatch("Window.MouseEnter", [&] { window_.Event_MouseEnter(); });
   }
   void contextMenuEvent(QContextMenuEvent* event) override { ShowContextualMenu(event->pos(), event->globalPos()); }
-  void changeEvent(QEvent* event) override {
-    if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
-      Dispatch("Window.Activate", [&] { window_.Event_Activate(); });
-    }
-    QWidget::changeEvent(event);
-  }
+  void changeEvent(QEvent* event) override;
   void moveEvent(QMoveEvent*) override { window_.RaiseMovedIfChanged(); }
   void resizeEvent(QResizeEvent*) override { window_.RaiseResizedIfChanged(); }
   void closeEvent(QCloseEvent* event) override;
@@ -80,9 +78,47 @@ struct Window::Impl {
   bool visible = true;  // what the program asked for
   bool opened = false;  // Open has been raised
   bool closed = false;
-  QPoint lastPosition;
+  // None until the window is first placed: a new window has no position of
+  // its own yet, so placing it raises Moved wherever it lands.
+  std::optional<QPoint> lastPosition;
   QSize lastSize;
+  // Where a shown window goes once the handler that moves it is over: the
+  // moves a handler makes, and those its Moved handlers make in turn, reach
+  // the screen as one, so no place in between is ever seen.
+  std::optional<QRect> pendingGeometry;
+
+  QRect Geometry() const { return pendingGeometry ? *pendingGeometry : widget->geometry(); }
+
+  void Place(const QRect& geometry) {
+    if (!widget->isVisible()) {
+      pendingGeometry.reset();
+      widget->setGeometry(geometry);
+      return;
+    }
+    if (!pendingGeometry) QTimer::singleShot(0, widget.get(), [this] { ApplyPendingGeometry(); });
+    pendingGeometry = geometry;
+  }
+
+  void ApplyPendingGeometry() {
+    if (!pendingGeometry) return;
+    const QRect geometry = *pendingGeometry;
+    pendingGeometry.reset();
+    widget->setGeometry(geometry);
+  }
 };
+
+void WindowWidget::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
+    Dispatch("Window.Activate", [&] { window_.Event_Activate(); });
+  }
+  // A window manager that minimises a window offering no minimise button
+  // would leave it open to the program but out of the user's reach: it
+  // closes instead, through the program's own path.
+  if (event->type() == QEvent::WindowStateChange && isMinimized() && window_.impl_->titledClosableOnly) {
+    QTimer::singleShot(0, this, [this] { window_.Close(); });
+  }
+  QWidget::changeEvent(event);
+}
 
 void WindowWidget::paintEvent(QPaintEvent*) {
   QPainter painter(this);
@@ -196,11 +232,19 @@ void Window::ApplyFlags() {
   // Qt shows help tags in the active window only; these windows never are.
   widget.setAttribute(Qt::WA_AlwaysShowToolTips, flags.testFlag(Qt::WindowDoesNotAcceptFocus));
   const bool shown = widget.isVisible();
+  impl_->ApplyPendingGeometry();
   const QRect geometry = widget.geometry();
   widget.setWindowFlags(flags);
   widget.setWindowModality(impl_->frame == WindowFrame::MovableModal ? Qt::ApplicationModal : Qt::NonModal);
   widget.setGeometry(geometry);
   if (!impl_->resizable || impl_->titledClosableOnly) widget.setFixedSize(geometry.size());
+  // Window managers add minimise, maximise and full-screen buttons that no
+  // toolkit flag takes away; the hints go on the native window the flags
+  // have just made, before it is mapped.
+  if (impl_->titledClosableOnly) {
+    const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (x11 != nullptr && x11->display() != nullptr) x11::SetCloseOnlyHints(x11->display(), widget.winId());
+  }
   if (shown) widget.show();
 }
 
@@ -243,27 +287,30 @@ void Window::SetResizable(bool resizable) {
   }
 }
 
-int Window::Left() const { return impl_->widget->geometry().x(); }
-int Window::Top() const { return impl_->widget->geometry().y(); }
-int Window::Width() const { return impl_->widget->geometry().width(); }
-int Window::Height() const { return impl_->widget->geometry().height(); }
+// The toolkit places windows in the window system's coordinates; the program
+// counts from screen 0's corner.
+int Window::Left() const { return impl_->Geometry().x() - GlobalOrigin().x; }
+int Window::Top() const { return impl_->Geometry().y() - GlobalOrigin().y; }
+int Window::Width() const { return impl_->Geometry().width(); }
+int Window::Height() const { return impl_->Geometry().height(); }
 
 void Window::SetLeft(int left) {
-  QRect g = impl_->widget->geometry();
-  g.moveLeft(left);
-  impl_->widget->setGeometry(g);
+  QRect g = impl_->Geometry();
+  g.moveLeft(left + GlobalOrigin().x);
+  impl_->Place(g);
   RaiseMovedIfChanged();
 }
 
 void Window::SetTop(int top) {
-  QRect g = impl_->widget->geometry();
-  g.moveTop(top);
-  impl_->widget->setGeometry(g);
+  QRect g = impl_->Geometry();
+  g.moveTop(top + GlobalOrigin().y);
+  impl_->Place(g);
   RaiseMovedIfChanged();
 }
 
 void Window::SetWidth(int width) {
   QWidget& widget = *impl_->widget;
+  impl_->ApplyPendingGeometry();
   if (!impl_->resizable || impl_->titledClosableOnly) widget.setFixedWidth(width);
   widget.setGeometry(QRect(widget.geometry().topLeft(), QSize(width, widget.height())));
   RaiseResizedIfChanged();
@@ -271,13 +318,14 @@ void Window::SetWidth(int width) {
 
 void Window::SetHeight(int height) {
   QWidget& widget = *impl_->widget;
+  impl_->ApplyPendingGeometry();
   if (!impl_->resizable || impl_->titledClosableOnly) widget.setFixedHeight(height);
   widget.setGeometry(QRect(widget.geometry().topLeft(), QSize(widget.width(), height)));
   RaiseResizedIfChanged();
 }
 
 void Window::RaiseMovedIfChanged() {
-  const QPoint position = impl_->widget->geometry().topLeft();
+  const QPoint position = impl_->Geometry().topLeft();
   if (position == impl_->lastPosition) return;
   impl_->lastPosition = position;
   Dispatch("Window.Moved", [&] { Event_Moved(); });
@@ -355,11 +403,11 @@ void Window::RaiseOpen() {
   // that sit at its edges; the Open events may place them elsewhere.
   if (impl_->frame == WindowFrame::MovableModal) {
     const ScreenInfo screen = Screen(0);
-    impl_->widget->move(screen.AvailableLeft + (screen.AvailableWidth - Width()) / 2,
-                        screen.AvailableTop + (screen.AvailableHeight - Height()) / 2);
+    const DesktopPoint origin = GlobalOrigin();
+    impl_->widget->move(origin.x + screen.AvailableLeft + (screen.AvailableWidth - Width()) / 2,
+                        origin.y + screen.AvailableTop + (screen.AvailableHeight - Height()) / 2);
   }
   Registry().push_back(shared_from_this());
-  impl_->lastPosition = impl_->widget->geometry().topLeft();
   impl_->lastSize = impl_->widget->size();
   for (const auto& control : impl_->controls) {
     Dispatch("Control.Open", [&] { control->Event_Open(); });

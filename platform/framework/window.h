@@ -58,7 +58,9 @@ class Window : public std::enable_shared_from_this<Window> {
   void SetCloseButton(bool closeButton);
 
   // The content area in global coordinates. Changing the position or the
-  // size raises Moved or Resized at once, whoever changes it.
+  // size raises Moved or Resized at once, whoever changes it; a shown window
+  // reaches its new place on the screen when the handler that moved it is
+  // over, so the places it passes through on the way are never seen.
   int Left() const;
   int Top() const;
   int Width() const;

@@ -19,14 +19,17 @@ class CFPreferences {
   std::optional<std::string> CopyAppValue(const std::string& key) const;
   // Sets the value in the store's copy; AppSynchronize writes it.
   void SetAppValue(const std::string& key, const std::string& value);
-  // Writes the domain atomically and to disk; false when that failed.
+  // Writes the domain atomically and to disk; false when that failed, and
+  // ErrorString then names the file and the reason.
   bool AppSynchronize();
+  const std::string& ErrorString() const { return error_; }
 
   std::string FilePath() const;
 
  private:
   std::string domain_;
   std::map<std::string, std::string> pending_;
+  std::string error_;
 };
 
 }  // namespace platform

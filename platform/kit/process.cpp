@@ -10,12 +10,15 @@
 #include <iterator>
 #include <optional>
 
+#include "platform/framework/runtime.h"
+
 namespace platform {
 namespace {
 
 namespace fs = std::filesystem;
 
-// The DISPLAY a process was started with; nothing when it had none.
+// The display a process was started with, by DisplayIdentity; nothing when
+// it had none.
 std::optional<std::string> DisplayOf(const fs::path& processFolder) {
   std::ifstream file(processFolder / "environ", std::ios::binary);
   const std::string environment((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
@@ -24,7 +27,7 @@ std::optional<std::string> DisplayOf(const fs::path& processFolder) {
     size_t end = environment.find('\0', start);
     if (end == std::string::npos) end = environment.size();
     const std::string_view entry(environment.data() + start, end - start);
-    if (entry.starts_with("DISPLAY=")) return std::string(entry.substr(8));
+    if (entry.starts_with("DISPLAY=")) return DisplayIdentity(std::string(entry.substr(8)));
     start = end + 1;
   }
   return std::nullopt;
@@ -33,7 +36,7 @@ std::optional<std::string> DisplayOf(const fs::path& processFolder) {
 std::optional<std::string> OwnDisplay() {
   const char* display = std::getenv("DISPLAY");
   if (display == nullptr) return std::nullopt;
-  return std::string(display);
+  return DisplayIdentity(display);
 }
 
 std::vector<long> ProcessIds() {

@@ -1,7 +1,7 @@
 #pragma once
 // The running processes of the user's desktop session: those of this user
-// on this X display (the DISPLAY they were started with), since one
-// Tovalith runs per user and display.
+// on this X display (the DISPLAY they were started with, however it spells
+// the display), since one Tovalith runs per user and display.
 #include <cstddef>
 #include <string>
 #include <vector>

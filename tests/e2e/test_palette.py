@@ -146,29 +146,34 @@ class PaletteTest(unittest.TestCase):
         top = self.origin[1] + FONTS_TOP
         return all(max(rows[y][3 * x: 3 * x + 3]) < 0xC0 for y in range(top + 10, top + FONTS_HEIGHT - 10))
 
+    def press(self, seconds):
+        """Presses and releases the button where the pointer is, held as long as given."""
+        self.s.mousedown()
+        time.sleep(seconds)
+        self.s.mouseup()
+
+    def test_each_click_on_the_font_button_toggles_the_font_list(self):
+        self.at(*FONT_BUTTON)
+        shown = False
+        for held in (0.05, 0.1, 0.15, 0.3):
+            for click in range(10 if held < 0.3 else 4):
+                self.press(held)
+                shown = not shown
+                # Long enough for a second toggle or the retire timer to show.
+                time.sleep(0.25)
+                self.assertEqual(self.font_list_shown(), shown, f"click {click + 1} held {held * 1000:.0f} ms")
+
     def test_a_font_picked_from_the_font_list_names_the_characters_entered_after_it(self):
         self.assertFalse(self.font_list_shown())
-        # The font button acts only through the input monitor's poll, once
-        # per tick while it is held, so a person's press toggles the list a
-        # few times; it is pressed again until the last toggle showed it.
         # The list opened while the button is still held keeps the keyboard.
-        for attempt in range(8):
-            # A move to where the pointer is already would wait for ever.
-            self.at(FONT_BUTTON[0] + attempt, FONT_BUTTON[1])
-            self.s.mousedown()
-            time.sleep(0.03)
-            self.s.mouseup()
-            time.sleep(0.03)
-            if self.font_list_shown():
-                break
+        self.at(*FONT_BUTTON)
+        self.press(0.03)
         # Shown, it stays, well past its 100 ms retire timer.
         time.sleep(0.5)
         self.assertTrue(self.font_list_shown())
         # Its first row: "Lucida Grande" is no row, so nothing scrolled it.
         self.at(FONTS_LEFT + 60, FONTS_TOP + FONT_ROW // 2)
-        self.s.mousedown()
-        time.sleep(0.05)
-        self.s.mouseup()
+        self.press(0.05)
         # The list retires; the monitor takes no grid press for 60 ticks.
         time.sleep(1.2)
         self.assertFalse(self.font_list_shown())

@@ -45,7 +45,8 @@ class ShellTest(unittest.TestCase):
         left, top, _, _ = s.workarea()
         state = s.state(palette)
         self.assertTrue(state.mapped)
-        self.assertEqual((state.x, state.y, state.width, state.height), (left, top, *PALETTE_SIZE))
+        # Clear of the trigger box where the work area starts at the top.
+        self.assertEqual((state.x, state.y, state.width, state.height), (left, max(top, 11), *PALETTE_SIZE))
 
     def test_start_shows_trigger_box_and_palette_and_logs_command_line(self):
         with Session() as s:

@@ -42,30 +42,12 @@ class StarterTest(unittest.TestCase):
         self.assertEqual(starter.wait(), 0, starter.stderr())
         return starter
 
-    def tovaliths(self, s):
-        """The pids of the Tovalith programs running in this session."""
-        program = os.path.realpath(tovalith_bin()).encode()
-        tag = f"TOVALITH_E2E_TAG={s.root}".encode()
-        pids = []
-        for entry in os.listdir("/proc"):
-            if not entry.isdigit():
-                continue
-            try:
-                if os.readlink(f"/proc/{entry}/exe").encode() != program:
-                    continue
-                with open(f"/proc/{entry}/environ", "rb") as f:
-                    if tag in f.read().split(b"\0"):
-                        pids.append(int(entry))
-            except OSError:
-                continue
-        return pids
-
     def test_chosen_starts_tovalith_hidden_with_its_splash_and_only_once(self):
         with Session() as s:
             installed = self.install(s, "True")
             starter = self.run_starter(s)
             self.assertEqual(starter.log_lines()[0], "--TL-- Helper : True")
-            [pid] = wait_until(lambda: self.tovaliths(s), DEFAULT_TIMEOUT, "Tovalith to start")
+            [pid] = wait_until(lambda: s.tovaliths(), DEFAULT_TIMEOUT, "Tovalith to start")
             # Tovalith writes to the standard error it was given, the starter's.
             line = wait_until(lambda: next((l for l in starter.log_lines() if re.match(START_LINE, l)), None),
                               DEFAULT_TIMEOUT, "Tovalith's start line")
@@ -79,7 +61,7 @@ class StarterTest(unittest.TestCase):
             self.assertEqual(again.log_lines(), ["--TL-- Helper : True"])
             # A second Tovalith would have asked the first to show its palette.
             time.sleep(1.0)
-            self.assertEqual(self.tovaliths(s), [pid])
+            self.assertEqual(s.tovaliths(), [pid])
             self.assertFalse(s.mapped(palette))
 
     def test_not_chosen_starts_nothing(self):
@@ -88,7 +70,7 @@ class StarterTest(unittest.TestCase):
             starter = self.run_starter(s)
             self.assertEqual(starter.log_lines(), ["--TL-- Helper : False"])
             time.sleep(1.0)
-            self.assertEqual(self.tovaliths(s), [])
+            self.assertEqual(s.tovaliths(), [])
 
 
 if __name__ == "__main__":

@@ -4,103 +4,24 @@ box stays above every window; presses in it, the Alt+Control chord and
 Escape toggle or hide the palette whichever application has the focus; a
 press on a palette button that only the monitor sees pages the grid."""
 
-import ctypes
-import ctypes.util
 import re
 import time
 import unittest
 
-from tovalith_e2e import Session, WaitTimeout, wait_until, xwd_to_rgb
+from tovalith_e2e import Session, wait_until, xwd_to_rgb
 
 PALETTE_SIZE = (320, 695)
 PANEL_HEIGHT = 30
 BOX_GREY = (0x4C, 0x4C, 0x4C)
 # Where the page-after button lies in the palette.
 PAGE_AFTER = (235 + 13, 13)
-# xdotool's own click lasts a fraction of a millisecond, shorter than one
-# 5 ms poll; a person holds the button far longer.
-HOLD = 0.08
-
-_xlib = ctypes.CDLL(ctypes.util.find_library("X11"))
-_xlib.XOpenDisplay.restype = ctypes.c_void_p
-_xlib.XOpenDisplay.argtypes = [ctypes.c_char_p]
-_xlib.XCloseDisplay.argtypes = [ctypes.c_void_p]
-_xlib.XDefaultRootWindow.restype = ctypes.c_ulong
-_xlib.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
-_xlib.XCreateSimpleWindow.restype = ctypes.c_ulong
-_xlib.XCreateSimpleWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_uint,
-                                      ctypes.c_uint, ctypes.c_uint, ctypes.c_ulong, ctypes.c_ulong]
-_xlib.XInternAtom.restype = ctypes.c_ulong
-_xlib.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
-_xlib.XChangeProperty.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_int,
-                                  ctypes.c_int, ctypes.c_void_p, ctypes.c_int]
-_xlib.XMapWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
-_xlib.XRaiseWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
-_xlib.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
-_xlib.XQueryTree.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(ctypes.c_ulong),
-                             ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.POINTER(ctypes.c_ulong)),
-                             ctypes.POINTER(ctypes.c_uint)]
-_xlib.XFree.argtypes = [ctypes.c_void_p]
-
-
-class Panel:
-    """A dock window across the top of the screen that reserves its strip, as
-    a desktop panel does; it lives as long as its own connection."""
-
-    def __init__(self, display, width, height, color=0x3060C0):
-        self.dpy = _xlib.XOpenDisplay(display.encode())
-        root = _xlib.XDefaultRootWindow(self.dpy)
-        self.window = _xlib.XCreateSimpleWindow(self.dpy, root, 0, 0, width, height, 0, 0, color)
-        atom = lambda name: _xlib.XInternAtom(self.dpy, name.encode(), 0)  # noqa: E731
-        xa_atom, xa_cardinal = 4, 6
-        kind = (ctypes.c_long * 1)(atom("_NET_WM_WINDOW_TYPE_DOCK"))
-        _xlib.XChangeProperty(self.dpy, self.window, atom("_NET_WM_WINDOW_TYPE"), xa_atom, 32, 0, kind, 1)
-        strut = (ctypes.c_long * 12)(0, 0, height, 0, 0, 0, 0, 0, 0, width - 1, 0, 0)
-        _xlib.XChangeProperty(self.dpy, self.window, atom("_NET_WM_STRUT_PARTIAL"), xa_cardinal, 32, 0, strut, 12)
-        _xlib.XChangeProperty(self.dpy, self.window, atom("_NET_WM_STRUT"), xa_cardinal, 32, 0, strut, 4)
-        self.map()
-
-    def map(self):
-        _xlib.XMapWindow(self.dpy, self.window)
-        _xlib.XSync(self.dpy, 0)
-
-    def raise_(self):
-        _xlib.XRaiseWindow(self.dpy, self.window)
-        _xlib.XSync(self.dpy, 0)
-
-    def close(self):
-        _xlib.XCloseDisplay(self.dpy)
-
-
-def stacking(display):
-    """The root's children from bottom to top."""
-    dpy = _xlib.XOpenDisplay(display.encode())
-    try:
-        root, parent = ctypes.c_ulong(), ctypes.c_ulong()
-        children, count = ctypes.POINTER(ctypes.c_ulong)(), ctypes.c_uint()
-        _xlib.XQueryTree(dpy, _xlib.XDefaultRootWindow(dpy), ctypes.byref(root), ctypes.byref(parent),
-                         ctypes.byref(children), ctypes.byref(count))
-        order = [children[i] for i in range(count.value)]
-        _xlib.XFree(children)
-        return order
-    finally:
-        _xlib.XCloseDisplay(dpy)
 
 
 class TriggerTest(unittest.TestCase):
 
     def setUp(self):
         self.s = self.enterContext(Session())
-        self.panel = Panel(self.s.display, self.s.screen[0], PANEL_HEIGHT)
-        self.addCleanup(self.panel.close)
-        # A window manager that has only just started may drop the first map
-        # request; the panel asks again.
-        for _ in range(5):
-            try:
-                wait_until(lambda: self.workarea_top() == PANEL_HEIGHT, 1, "the panel's strip to be reserved")
-                break
-            except WaitTimeout:
-                self.panel.map()
+        self.panel = self.s.add_panel("top", PANEL_HEIGHT)
         self.assertEqual(self.workarea_top(), PANEL_HEIGHT)
         self.app = self.s.start_tovalith()
         self.app.wait_for_log(r"^--- Tovalith --- ")
@@ -117,15 +38,7 @@ class TriggerTest(unittest.TestCase):
         return int(m.group(1)) if m else None
 
     def press(self, x, y):
-        """A press and release at a point, held as a person holds it."""
-        # xdotool's --sync waits for a move, which never comes when the
-        # pointer is there already.
-        where = self.s.run(["xdotool", "getmouselocation"]).stdout.decode()
-        if not where.startswith(f"x:{x} y:{y} "):
-            self.s.mousemove(x, y)
-        self.s.mousedown()
-        time.sleep(HOLD)
-        self.s.mouseup()
+        self.s.press(x, y)
 
     def chord(self, hold=0.3):
         self.s.keydown("alt+ctrl")
@@ -139,7 +52,7 @@ class TriggerTest(unittest.TestCase):
         self.assertTrue(self.editor.focused(), "the editor lost the focus")
 
     def overlapping_windows_above_box(self):
-        order = stacking(self.s.display)
+        order = self.s.stacking()
         box = self.s.state(self.box)
         above = []
         for window in order[order.index(self.box.id) + 1:]:

@@ -12,11 +12,17 @@ ignore events sent to a window.
         app.wait_for_log(r"^--- Tovalith --- \\d+ ")
         palette = s.wait_window(title="Tovalith", size=(320, 695))
 
-Only the Python standard library is used; the X tools come from Debian
-(xvfb, openbox, x11-utils, x11-apps, xdotool, xclip, featherpad).
+A session may also build a desktop: monitors made with RandR on one wide
+Xvfb screen (``monitors=``), another window manager (``window_manager=
+"fluxbox"``), and panels that reserve a strip of the screen (``add_panel``).
+
+Only the Python standard library is used, with libX11 through ctypes; the X
+tools come from Debian (xvfb, openbox, fluxbox, x11-utils, x11-xserver-utils,
+x11-apps, xdotool, xclip, featherpad).
 """
 
 import ctypes
+import ctypes.util
 import itertools
 import os
 import re
@@ -33,8 +39,43 @@ from dataclasses import dataclass
 SCREEN_SIZE = (1280, 800)
 DEFAULT_TIMEOUT = 10.0
 POLL_INTERVAL = 0.02
+# xdotool's own click lasts a fraction of a millisecond, shorter than one
+# 5 ms poll of the program; a person holds the button far longer.
+HOLD = 0.08
 
 _PR_SET_PDEATHSIG = 1
+
+
+_xlib = ctypes.CDLL(ctypes.util.find_library("X11"))
+for _name, _restype, _argtypes in (
+        ("XOpenDisplay", ctypes.c_void_p, [ctypes.c_char_p]),
+        ("XCloseDisplay", ctypes.c_int, [ctypes.c_void_p]),
+        ("XDefaultRootWindow", ctypes.c_ulong, [ctypes.c_void_p]),
+        ("XCreateSimpleWindow", ctypes.c_ulong, [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int,
+                                                 ctypes.c_uint, ctypes.c_uint, ctypes.c_uint, ctypes.c_ulong,
+                                                 ctypes.c_ulong]),
+        ("XInternAtom", ctypes.c_ulong, [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]),
+        ("XChangeProperty", ctypes.c_int, [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_ulong,
+                                           ctypes.c_int, ctypes.c_int, ctypes.c_void_p, ctypes.c_int]),
+        ("XMapWindow", ctypes.c_int, [ctypes.c_void_p, ctypes.c_ulong]),
+        ("XRaiseWindow", ctypes.c_int, [ctypes.c_void_p, ctypes.c_ulong]),
+        ("XSync", ctypes.c_int, [ctypes.c_void_p, ctypes.c_int]),
+        ("XQueryTree", ctypes.c_int, [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(ctypes.c_ulong),
+                                      ctypes.POINTER(ctypes.c_ulong),
+                                      ctypes.POINTER(ctypes.POINTER(ctypes.c_ulong)),
+                                      ctypes.POINTER(ctypes.c_uint)]),
+        ("XFree", ctypes.c_int, [ctypes.c_void_p]),
+        ("XSelectInput", ctypes.c_int, [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_long]),
+        ("XPending", ctypes.c_int, [ctypes.c_void_p]),
+        ("XNextEvent", ctypes.c_int, [ctypes.c_void_p, ctypes.c_void_p])):
+    getattr(_xlib, _name).restype = _restype
+    getattr(_xlib, _name).argtypes = _argtypes
+
+_XA_ATOM, _XA_CARDINAL = 4, 6
+_SUBSTRUCTURE_NOTIFY_MASK = 1 << 19
+# Event types, and the size of Xlib's event union on a 64-bit system.
+_CREATE_NOTIFY, _UNMAP_NOTIFY, _MAP_NOTIFY, _CONFIGURE_NOTIFY = 16, 18, 19, 22
+_XEVENT_SIZE = 192
 
 
 class WaitTimeout(AssertionError):
@@ -170,9 +211,15 @@ class Session:
     the session's temporary folders.
     """
 
-    def __init__(self, screen=SCREEN_SIZE, window_manager=True):
+    def __init__(self, screen=SCREEN_SIZE, window_manager=True, monitors=None):
+        """window_manager: True or "openbox", "fluxbox", or False for none.
+        monitors: Monitor objects that divide the screen, made before the
+        window manager starts (it then knows them from the start)."""
         self.screen = screen
-        self.window_manager = window_manager
+        self.window_manager = "openbox" if window_manager is True else window_manager
+        self.monitors = monitors or []
+        self._keeper = None
+        self._connections = []
         self.root = None
         self.display = None
         self.env = None
@@ -193,9 +240,12 @@ class Session:
         try:
             self._start_server()
             self.env = self._private_env()
+            if self.monitors:
+                self._make_monitors()
             if self.window_manager:
-                self._wm = self.start(["openbox", "--sm-disable"], name="openbox")
-                wait_until(self._wm_running, DEFAULT_TIMEOUT, "openbox to manage the screen")
+                argv = {"openbox": ["openbox", "--sm-disable"], "fluxbox": ["fluxbox"]}[self.window_manager]
+                self._wm = self.start(argv, name=self.window_manager)
+                wait_until(self._wm_running, 2 * DEFAULT_TIMEOUT, f"{self.window_manager} to manage the screen")
         except BaseException:
             self.close(failed=True)
             raise
@@ -208,6 +258,14 @@ class Session:
     def close(self, failed=False):
         if failed:
             self._report_failure()
+        # Xlib ends the whole program when a server it is connected to goes
+        # away: the harness's own connections close first.
+        for connection in self._connections:
+            connection.close()
+        self._connections = []
+        if self._keeper:
+            _xlib.XCloseDisplay(self._keeper)
+            self._keeper = None
         for proc in reversed(self._processes):
             if proc is not self._wm:
                 self._end(proc)
@@ -262,6 +320,23 @@ class Session:
             "TOVALITH_E2E_TAG": self.root,
             **dirs,
         }
+
+    def _make_monitors(self):
+        # An X server resets when its last client leaves, and the monitors
+        # with it: a connection of the harness's own stays open meanwhile.
+        self._keeper = _xlib.XOpenDisplay(self.display.encode())
+        for index, monitor in enumerate(self.monitors):
+            # The first monitor takes over the screen's one output, whose own
+            # monitor would otherwise cover the whole screen as well.
+            output = "screen" if index == 0 else "none"
+            name = ("*" if monitor.primary else "") + monitor.name
+            # About 96 dots per inch.
+            geometry = (f"{monitor.width}/{monitor.width * 254 // 960}x{monitor.height}/"
+                        f"{monitor.height * 254 // 960}+{monitor.x}+{monitor.y}")
+            self.run(["xrandr", "--setmonitor", name, geometry, output])
+        listed = self._text(["xrandr", "--listmonitors"])
+        if f"Monitors: {len(self.monitors)}" not in listed:
+            raise RuntimeError(f"the monitors were not made:\n{listed}")
 
     def _wm_running(self):
         out = self._text(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], check=False)
@@ -336,6 +411,28 @@ class Session:
 
     def start_tovalith(self, *args, env=None):
         return self.start([tovalith_bin(), *args], name="Tovalith", env=env)
+
+    def tovaliths(self):
+        """The pids of the Tovalith programs running in this session, however they were started."""
+        program = os.path.realpath(tovalith_bin())
+        tag = f"TOVALITH_E2E_TAG={self.root}".encode()
+        pids = []
+        for entry in os.listdir("/proc"):
+            if not entry.isdigit():
+                continue
+            try:
+                if os.readlink(f"/proc/{entry}/exe") != program:
+                    continue
+                with open(f"/proc/{entry}/environ", "rb") as f:
+                    if tag in f.read().split(b"\0"):
+                        pids.append(int(entry))
+            except OSError:
+                continue
+        return pids
+
+    def stop(self, proc):
+        """Ends one process started here (SIGTERM, then SIGKILL) and waits for it."""
+        self._end(proc)
 
     def run(self, argv, timeout=DEFAULT_TIMEOUT, check=True, input=None):
         """Runs a short X tool on this display and returns its completed process (bytes output)."""
@@ -424,9 +521,82 @@ class Session:
         """Waits until the window is unmapped or destroyed."""
         wait_until(lambda: not self.mapped(window), timeout, f"{window.hex_id} to be unmapped")
 
+    def add_panel(self, edge, height, x=0, width=None):
+        """Maps a dock window along the top or bottom edge of the screen, over
+        the given columns, that reserves its strip as a desktop panel does, and
+        waits until the window manager has taken the strip from the work area."""
+        before = wait_until(self.workarea, DEFAULT_TIMEOUT, "the window manager to set the work area")
+        panel = Panel(self.display, self.screen, edge, height, x, width or self.screen[0])
+        self._connections.append(panel)
+        # A window manager that has only just started may drop the first map
+        # request; the panel asks again.
+        for _ in range(5):
+            try:
+                wait_until(lambda: self.workarea() != before, 1, "the panel's strip to be reserved")
+                break
+            except WaitTimeout:
+                panel.map()
+        if self.workarea() == before:
+            raise WaitTimeout(f"the work area stayed {before} with a panel along the {edge}")
+        return panel
+
+    def watch_root(self):
+        """A RootWatcher on this display: from now on it records where the
+        root's children (the window manager's frames, override-redirect
+        windows) are while they are mapped; it closes with the session."""
+        watcher = RootWatcher(self.display)
+        self._connections.append(watcher)
+        return watcher
+
+    def stacking(self):
+        """The root's children from bottom to top."""
+        dpy = _xlib.XOpenDisplay(self.display.encode())
+        try:
+            root, parent = ctypes.c_ulong(), ctypes.c_ulong()
+            children, count = ctypes.POINTER(ctypes.c_ulong)(), ctypes.c_uint()
+            _xlib.XQueryTree(dpy, _xlib.XDefaultRootWindow(dpy), ctypes.byref(root), ctypes.byref(parent),
+                             ctypes.byref(children), ctypes.byref(count))
+            order = [children[i] for i in range(count.value)]
+            _xlib.XFree(children)
+            return order
+        finally:
+            _xlib.XCloseDisplay(dpy)
+
+    def frame_of(self, window):
+        """The root's child that holds the window: the window manager's frame,
+        or the window itself."""
+        dpy = _xlib.XOpenDisplay(self.display.encode())
+        try:
+            root_id = _xlib.XDefaultRootWindow(dpy)
+            current = window.id
+            while True:
+                root, parent = ctypes.c_ulong(), ctypes.c_ulong()
+                children, count = ctypes.POINTER(ctypes.c_ulong)(), ctypes.c_uint()
+                if not _xlib.XQueryTree(dpy, current, ctypes.byref(root), ctypes.byref(parent),
+                                        ctypes.byref(children), ctypes.byref(count)):
+                    return None
+                if children:
+                    _xlib.XFree(children)
+                if parent.value == root_id:
+                    return current
+                current = parent.value
+        finally:
+            _xlib.XCloseDisplay(dpy)
+
+    def allowed_actions(self, window):
+        """The window manager's _NET_WM_ALLOWED_ACTIONS of a window, without
+        the _NET_WM_ACTION_ prefix."""
+        out = self._text(["xprop", "-id", window.hex_id, "_NET_WM_ALLOWED_ACTIONS"], check=False)
+        if "=" not in out:
+            return None
+        return {a.strip().removeprefix("_NET_WM_ACTION_") for a in out.split("=", 1)[1].split(",")}
+
     def workarea(self):
-        """The available area of the screen (x, y, width, height) as the window manager reports it."""
-        out = self._text(["xprop", "-root", "_NET_WORKAREA"])
+        """The available area of the screen (x, y, width, height) as the window
+        manager reports it; None until it has."""
+        out = self._text(["xprop", "-root", "_NET_WORKAREA"], check=False)
+        if "=" not in out:
+            return None
         values = [int(v) for v in re.findall(r"\d+", out.split("=", 1)[1])]
         return tuple(values[:4])
 
@@ -442,6 +612,18 @@ class Session:
 
     def mousemove(self, x, y):
         self.run(["xdotool", "mousemove", "--sync", str(x), str(y)])
+
+    def press(self, x, y, hold=HOLD):
+        """A press and release of the primary button at a point, held as a
+        person holds it."""
+        # xdotool's --sync waits for a move, which never comes when the
+        # pointer is there already.
+        where = self._text(["xdotool", "getmouselocation"])
+        if not where.startswith(f"x:{x} y:{y} "):
+            self.mousemove(x, y)
+        self.mousedown()
+        time.sleep(hold)
+        self.mouseup()
 
     def click(self, button=1):
         self.run(["xdotool", "click", str(button)])
@@ -494,6 +676,95 @@ class Session:
     def screenshot(self, path):
         """Writes the whole screen as a PNG file."""
         write_png(path, *xwd_to_rgb(self.run(["xwd", "-root", "-silent"]).stdout))
+
+
+@dataclass(frozen=True)
+class Monitor:
+    """A RandR monitor: a named rectangle of the screen."""
+    name: str
+    x: int
+    y: int
+    width: int
+    height: int
+    primary: bool = False
+
+
+class Panel:
+    """A dock window along the top or bottom edge of the screen that reserves
+    its strip over its own columns, as a desktop panel does; it lives as long
+    as its own connection."""
+
+    def __init__(self, display, screen, edge, height, x, width, color=0x3060C0):
+        self.dpy = _xlib.XOpenDisplay(display.encode())
+        root = _xlib.XDefaultRootWindow(self.dpy)
+        y = 0 if edge == "top" else screen[1] - height
+        self.window = _xlib.XCreateSimpleWindow(self.dpy, root, x, y, width, height, 0, 0, color)
+        atom = lambda name: _xlib.XInternAtom(self.dpy, name.encode(), 0)  # noqa: E731
+        kind = (ctypes.c_long * 1)(atom("_NET_WM_WINDOW_TYPE_DOCK"))
+        _xlib.XChangeProperty(self.dpy, self.window, atom("_NET_WM_WINDOW_TYPE"), _XA_ATOM, 32, 0, kind, 1)
+        # left, right, top, bottom, then the start and end of each strip.
+        strut = [0] * 12
+        if edge == "top":
+            strut[2], strut[8], strut[9] = height, x, x + width - 1
+        else:
+            strut[3], strut[10], strut[11] = height, x, x + width - 1
+        values = (ctypes.c_long * 12)(*strut)
+        _xlib.XChangeProperty(self.dpy, self.window, atom("_NET_WM_STRUT_PARTIAL"), _XA_CARDINAL, 32, 0, values, 12)
+        _xlib.XChangeProperty(self.dpy, self.window, atom("_NET_WM_STRUT"), _XA_CARDINAL, 32, 0, values, 4)
+        self.map()
+
+    def map(self):
+        _xlib.XMapWindow(self.dpy, self.window)
+        _xlib.XSync(self.dpy, 0)
+
+    def raise_(self):
+        _xlib.XRaiseWindow(self.dpy, self.window)
+        _xlib.XSync(self.dpy, 0)
+
+    def close(self):
+        if self.dpy:
+            _xlib.XCloseDisplay(self.dpy)
+            self.dpy = None
+
+
+class RootWatcher:
+    """Records the positions at which the root's children are seen: each
+    MapNotify and each ConfigureNotify of a mapped child, from the X server's
+    own events, so that a window shown somewhere for a few milliseconds is
+    caught."""
+
+    def __init__(self, display):
+        self.dpy = _xlib.XOpenDisplay(display.encode())
+        self._positions = {}
+        self._mapped = set()
+        self.seen = {}
+        _xlib.XSelectInput(self.dpy, _xlib.XDefaultRootWindow(self.dpy), _SUBSTRUCTURE_NOTIFY_MASK)
+        _xlib.XSync(self.dpy, 0)
+
+    def read(self):
+        """Takes in the events so far; returns {window: [(x, y), ...]}, the
+        positions at which each root child was seen while mapped."""
+        event = ctypes.create_string_buffer(_XEVENT_SIZE)
+        _xlib.XSync(self.dpy, 0)
+        while _xlib.XPending(self.dpy):
+            _xlib.XNextEvent(self.dpy, event)
+            kind = struct.unpack_from("i", event, 0)[0]
+            window = struct.unpack_from("L", event, 40)[0]
+            if kind in (_CREATE_NOTIFY, _CONFIGURE_NOTIFY):
+                self._positions[window] = struct.unpack_from("ii", event, 48)
+                if kind == _CONFIGURE_NOTIFY and window in self._mapped:
+                    self.seen.setdefault(window, []).append(self._positions[window])
+            elif kind == _MAP_NOTIFY:
+                self._mapped.add(window)
+                self.seen.setdefault(window, []).append(self._positions.get(window))
+            elif kind == _UNMAP_NOTIFY:
+                self._mapped.discard(window)
+        return self.seen
+
+    def close(self):
+        if self.dpy:
+            _xlib.XCloseDisplay(self.dpy)
+            self.dpy = None
 
 
 class Editor:

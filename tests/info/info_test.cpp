@@ -1,6 +1,7 @@
 // The information window: docking beside the palette, idle close, its two
 // buttons and its background click.
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/framework/dialogs.h"
@@ -54,6 +55,26 @@ TEST_P(InfoDocking, TouchesThePalettesInnerEdgeAndSits27PixelsBelowItsTop) {
 INSTANTIATE_TEST_SUITE_P(Corners, InfoDocking,
                          ::testing::Values(DockCase{"Right", true}, DockCase{"right", true}, DockCase{"Left", false},
                                            DockCase{"", false}, DockCase{"Top", false}));
+
+// Where the window is when its open event is over, which is where it is
+// first shown.
+class ProbedInfo : public Info {
+ public:
+  void Event_Open() override {
+    Info::Event_Open();
+    openedAt = {Left(), Top()};
+  }
+  std::pair<int, int> openedAt;
+};
+
+TEST_P(InfoDocking, IsDockedBeforeItIsFirstShown) {
+  Module1::SetCorner(GetParam().corner);
+  const Ref<ProbedInfo> info = platform::New<ProbedInfo>();
+  const int expectedLeft = GetParam().right ? palette->Left() - info->Width() : palette->Left() + palette->Width();
+  EXPECT_EQ(info->openedAt, std::make_pair(expectedLeft, palette->Top() + 27));
+  info->Close();
+  Module1::SetCorner("");
+}
 
 TEST_F(InfoTest, IdleTimerClosesTheWindowAndClearsThePalettesMember) {
   const Ref<Info> info = OpenInfo();

@@ -127,6 +127,27 @@ TEST_F(PaletteTest, WindowIsTheFloatingPaletteAtItsOpenedSize) {
   EXPECT_TRUE(palette->Visible());
 }
 
+struct TopCase {
+  int availableTop;
+  int paletteTop;
+};
+
+class PaletteTop : public PaletteTest, public ::testing::WithParamInterface<TopCase> {};
+
+// The trigger box covers x 0 to 10, y 0 to 10 at either corner: where no top
+// panel keeps the work area below it, the palette starts just below the box.
+TEST_P(PaletteTop, StartsAtTheWorkAreasTopOrJustBelowTheTriggerBox) {
+  platform::OverrideScreen(platform::ScreenInfo{0, 0, 900, 700, 0, GetParam().availableTop, 900,
+                                                700 - GetParam().availableTop});
+  const platform::Ref<Window1> opened = platform::New<Window1>();
+  EXPECT_EQ(opened->Top(), GetParam().paletteTop);
+  opened->Close();
+}
+
+INSTANTIATE_TEST_SUITE_P(WorkAreas, PaletteTop,
+                         ::testing::Values(TopCase{0, 11}, TopCase{5, 11}, TopCase{10, 11}, TopCase{11, 11},
+                                           TopCase{12, 12}, TopCase{25, 25}));
+
 TEST_F(PaletteTest, GridHasFifteenFortyPixelColumnsSixteenRowsAndNoScrolling) {
   const platform::Listbox& grid = *palette->Listbox1;
   EXPECT_EQ(grid.ColumnCount(), 15);

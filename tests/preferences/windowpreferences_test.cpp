@@ -5,16 +5,20 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "palette/window1.h"
+#include "platform/framework/dialogs.h"
 #include "platform/framework/snapshot.h"
 #include "shell/modglobal.h"
 #include "shell/windowpreferences.h"
 #include "tests/preferences/preferences_fixture.h"
+#include "tests/support/dialogs.h"
 #include "trigger/windowtrigger.h"
 
 namespace {
@@ -187,9 +191,6 @@ TEST_F(WindowPreferencesTest, AFailedLoginItemCallSkipsTheLaterSteps) {
          std::ofstream(ConfigHome() + "/autostart") << "a file in the way";
        },
        {"---TL-- True"}},
-      {"the preference cannot be stored either",
-       [&] { setenv("XDG_CONFIG_HOME", "/proc/no-such-folder", 1); },
-       {"---TL-- "}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -205,6 +206,51 @@ TEST_F(WindowPreferencesTest, AFailedLoginItemCallSkipsTheLaterSteps) {
     EXPECT_TRUE(Module1::WillStartOnLOgin);
     window->Close();
   }
+}
+
+// A choice that cannot be stored leaves the box, and the choice the session
+// file keeps, at what the starter will read, and says why.
+TEST_F(WindowPreferencesTest, AFailedStoreShowsTheStoredChoiceAndSaysWhy) {
+  std::vector<platform::MessageDialog> shown;
+  platform::AnswerMessageDialogs([&](const platform::MessageDialog& dialog) {
+    shown.push_back(dialog);
+    return platform::MessageDialog::Answer::Action;
+  });
+  const std::string file = ConfigHome() + "/com.orvelsoftware.tovalith.json";
+  struct Case {
+    const char* what;
+    std::function<void()> arrange;
+    std::string reason;
+  };
+  const std::vector<Case> cases{
+      {"the folder cannot be made", [&] { std::ofstream(ConfigHome()) << "a file in the way"; },
+       "cannot create a file in " + ConfigHome() + ": Not a directory"},
+      {"the file is a folder", [&] { std::filesystem::create_directories(file); }, "Is a directory"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(ConfigHome());
+    Module1::WillStartOnLOgin = false;
+    const Ref<WindowPreferences> window = WindowPreferences::Instance();
+    c.arrange();
+    log.clear();
+    shown.clear();
+
+    window->CkbxStartOnLogin->SetValue(true);
+    EXPECT_FALSE(window->CkbxStartOnLogin->Value()) << "the box shows what is stored";
+    EXPECT_FALSE(Module1::WillStartOnLOgin);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].Icon, 2);
+    EXPECT_EQ(shown[0].Message, "The start at login choice could not be stored.");
+    EXPECT_EQ(shown[0].Explanation, file + ": " + c.reason);
+    std::vector<std::string> loginLines;
+    std::copy_if(log.begin(), log.end(), std::back_inserter(loginLines),
+                 [](const std::string& line) { return line.find("-TL-- ") != std::string::npos; });
+    EXPECT_EQ(loginLines, std::vector<std::string>{"---TL-- "});
+    EXPECT_FALSE(Entry()) << "no login item for a choice that is not stored";
+    window->Close();
+  }
+  testing_support::AnswerDialogsByDefault();
 }
 
 bool Grey(Color c) { return c == platform::RGB(0x7C, 0x7C, 0x7C); }

@@ -1,15 +1,19 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <typeinfo>
 #include <vector>
 
 #include "platform/framework/bundle.h"
+#include "platform/framework/system.h"
+#include "platform/framework/textstream.h"
 #include "platform/kit/preferences.h"
 #include "shell/mainmenubar.h"
 #include "shell/modglobal.h"
@@ -75,10 +79,48 @@ TEST_F(Preferences, ACorruptFileReadsEmptyAndTheNextSaveReplacesIt) {
   }
 }
 
-TEST_F(Preferences, AnUnwritableFolderIsNotACrash) {
+TEST_F(Preferences, AnUnwritableFolderIsReportedWithTheFileAndTheReason) {
   setenv("XDG_CONFIG_HOME", "/proc/no-such-folder", 1);
-  ModGlobal::SavePrefs("OpenAuto", "True");
+  try {
+    ModGlobal::SavePrefs("OpenAuto", "True");
+    ADD_FAILURE() << "no failure reported";
+  } catch (const platform::IOException& e) {
+    EXPECT_EQ(std::string(e.what()), "/proc/no-such-folder/com.orvelsoftware.tovalith.json: cannot create a file in "
+                                     "/proc/no-such-folder: No such file or directory");
+  }
   EXPECT_EQ(ModGlobal::LoadPrefs("OpenAuto"), "");
+}
+
+// What is not a small regular file reads as no preferences at once, and
+// the log names the file and the reason.
+TEST_F(Preferences, AFileThatIsNoPreferenceFileReadsEmptyAtOnce) {
+  std::vector<std::string> log;
+  platform::SetLogObserver([&](const std::string& line) { log.push_back(line); });
+  struct Case {
+    const char* what;
+    std::function<void(const std::string&)> make;
+    std::string reason;
+  };
+  const std::vector<Case> cases{
+      {"a FIFO", [](const std::string& path) { mkfifo(path.c_str(), 0600); }, "not a regular file"},
+      {"a link to /dev/zero", [](const std::string& path) { fs::create_symlink("/dev/zero", path); },
+       "not a regular file"},
+      {"a folder", [](const std::string& path) { fs::create_directory(path); }, "a folder, not a file"},
+      {"an oversized file",
+       [](const std::string& path) {
+         std::ofstream(path) << "{\"OpenAuto\": \"True\", \"Pad\": \"" << std::string(262144 - 30, 'x') << "\"}";
+       },
+       "262145 bytes, more than the 262144 bytes such a file can hold"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(DomainFile());
+    log.clear();
+    c.make(DomainFile());
+    EXPECT_EQ(ModGlobal::LoadPrefs("OpenAuto"), "");
+    EXPECT_EQ(log, std::vector<std::string>{"Preferences unreadable, read as empty: " + DomainFile() + ": " + c.reason});
+  }
+  platform::SetLogObserver(nullptr);
 }
 
 TEST(Resources, TheFolderIsKeptWhileItExistsAndFoundAgainWhenItHasGone) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/framework/runtime.h"
 #include "platform/kit/process.h"
 #include "tests/support/scopedenv.h"
 #include "tests/starter/sleeper.h"
@@ -78,6 +79,54 @@ TEST(ProcessList, HoldsTheProcessesOfThisDisplayByName) {
   EXPECT_EQ(Count(names, "Other.app"), 0u) << "another display is another session";
   EXPECT_EQ(Count(names, "None.app"), 0u);
   EXPECT_EQ(Count(names, ""), 0u);
+}
+
+TEST(DisplayIdentity, NamesADisplayByHostAndNumber) {
+  char host[256] = {};
+  gethostname(host, sizeof host - 1);
+  const std::string here = host;
+  struct Case {
+    const char* display;
+    std::string identity;
+  };
+  for (const Case& c : std::vector<Case>{
+           {":0", here + ":0"},
+           {":0.0", here + ":0"},
+           {":0.1", here + ":0"},
+           {"unix:0", here + ":0"},
+           {"unix:0.0", here + ":0"},
+           {"unix/:0", here + ":0"},
+           {":00", here + ":0"},
+           {":12", here + ":12"},
+           {"localhost:10.0", "localhost:10"},
+           {"tcp/example.org:3", "example.org:3"},
+           {"example.org:3.0", "example.org:3"},
+           // Texts that name no display stay as they are.
+           {"", ""},
+           {"0", "0"},
+           {":", ":"},
+           {":x", ":x"},
+           {":0x", ":0x"},
+       }) {
+    EXPECT_EQ(platform::DisplayIdentity(c.display), c.identity) << c.display;
+  }
+}
+
+// Every spelling of this display is this display.
+TEST(ProcessList, KnowsTheDisplayByAnySpelling) {
+  testing_support::TempDir root;
+  const std::string number = std::to_string(40000 + getpid() % 20000);
+  const testing_support::ScopedEnv ownDisplay("DISPLAY", ":" + number);
+  Sleeper screen(root.path() + "/Screen.app/Contents/MacOS/Screen", ":" + number + ".0");
+  Sleeper local(root.path() + "/Local.app/Contents/MacOS/Local", "unix:" + number);
+  Sleeper other(root.path() + "/Other.app/Contents/MacOS/Other", ":" + number + "1");
+  Sleeper remote(root.path() + "/Remote.app/Contents/MacOS/Remote", "example.org:" + number);
+  ASSERT_TRUE(screen.Running() && local.Running() && other.Running() && remote.Running());
+  const std::vector<std::string> names = ListedNames();
+  EXPECT_EQ(Count(names, "Screen.app"), 1u);
+  EXPECT_EQ(Count(names, "Local.app"), 1u);
+  EXPECT_EQ(Count(names, "Other.app"), 0u);
+  EXPECT_EQ(Count(names, "Remote.app"), 0u);
 }
 
 TEST(ProcessList, StepsToTheEndAndStaysThere) {

@@ -94,7 +94,7 @@ TEST_F(SavedState, AMissingOrUnreadableChoiceLoadsNothing) {
   chosenPath = data.path() + "/folder.tsv";
   std::filesystem::create_directories(chosenPath);
   app.FileLoadStateMethod();
-  EXPECT_EQ(Count("Error accessing sessionstate file."), 1);
+  EXPECT_EQ(Count("Error accessing sessionstate file. " + chosenPath + ": a folder, not a file"), 1);
   EXPECT_EQ(palette->CurrentFont, "System");
 }
 

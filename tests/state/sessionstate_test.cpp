@@ -1,9 +1,17 @@
 #include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "palette/statefile.h"
 #include "platform/framework/text.h"
 #include "tests/state/state_fixture.h"
 #include "trigger/windowtrigger.h"
@@ -132,13 +140,47 @@ TEST_F(SessionState, TheEmojiBlockNameComesBackUnchanged) {
   EXPECT_EQ(palette->Left(), 900 - 320);
 }
 
+// Whatever stands at the file's place, the open neither waits nor fills
+// the memory: anything but a small regular file of short lines is logged
+// with its path and the reason, and the lines read before stay applied.
 TEST_F(SessionState, AFileThatCannotBeReadIsLoggedAndTheOpenGoesOn) {
-  std::filesystem::create_directories(SessionFile());
-  Module1::SetCorner("right");
-  const auto palette = OpenPalette();
-  EXPECT_EQ(Count("Error accessing sessionstate file."), 1);
-  EXPECT_EQ(palette->Left(), 900 - 320) << "placed after the failed read";
-  EXPECT_EQ(palette->Currentpointer, 33);
+  struct Case {
+    const char* what;
+    std::function<void(const std::string&)> make;
+    std::string reason;
+    std::string font;
+  };
+  const std::vector<Case> cases{
+      {"a folder", [](const std::string& path) { std::filesystem::create_directories(path); },
+       "a folder, not a file", "Lucida Grande"},
+      {"a FIFO", [](const std::string& path) { mkfifo(path.c_str(), 0600); }, "not a regular file", "Lucida Grande"},
+      {"a link to /dev/zero", [](const std::string& path) { std::filesystem::create_symlink("/dev/zero", path); },
+       "not a regular file", "Lucida Grande"},
+      {"an oversized file",
+       [](const std::string& path) {
+         WriteFile(path, "CurrentFont\tCourier\n" + std::string(300000, '\n'));
+       },
+       "300020 bytes, more than the 262144 bytes such a file can hold", "Lucida Grande"},
+      {"a line too long",
+       [](const std::string& path) {
+         WriteFile(path, "CurrentFont\tCourier\nCurrentPointer\t" + std::string(5000, '1') + "\n");
+       },
+       "a line longer than 4096 bytes", "Courier"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(Folder());
+    std::filesystem::create_directories(Folder());
+    c.make(SessionFile());
+    Module1::SetCorner("right");
+    log.clear();
+    const auto palette = OpenPalette();
+    EXPECT_EQ(Count("Error accessing sessionstate file. " + SessionFile() + ": " + c.reason), 1) << log.back();
+    EXPECT_EQ(palette->Left(), 900 - 320) << "placed after the failed read";
+    EXPECT_EQ(palette->Currentpointer, 33);
+    EXPECT_EQ(palette->Listbox1->TextFont(), c.font);
+    palette->Close();
+  }
 }
 
 TEST_F(SessionState, AnUnwritableFileIsLoggedAndTheQuitGoesOn) {
@@ -146,8 +188,149 @@ TEST_F(SessionState, AnUnwritableFileIsLoggedAndTheQuitGoesOn) {
   const auto palette = OpenPalette();
   log.clear();
   app.Quit();
-  EXPECT_EQ(Count("Error accessing sessionstate file."), 1);
+  EXPECT_EQ(Count("Error accessing sessionstate file. " + SessionFile() + ": Is a directory"), 1);
   EXPECT_FALSE(palette->IsOpen());
+}
+
+// A font family's name may hold tabs and line breaks; written as they are
+// they would end the value early and start lines of their own.
+TEST_F(SessionState, ValuesWithTabsAndLineBreaksComeBackAsTheyWere) {
+  const std::vector<std::string> names{
+      "Evil\nCurrentPointer\t99999\nCurrentPage\tArabic\nLbxCharts.ListIndex\t200\nTriggerCorner\tRight",
+      "Tab\there", "CR\r\nLF", "Back\\slash\\t", "\\", "ends with \\"};
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    auto palette = OpenPalette();
+    palette->Listbox1->SetTextFont(name);
+    palette->Currentpointer = 8192;
+    const std::string page = palette->ButtonUnicodePage11->Caption();
+    // The quit's own question, confirmed.
+    EXPECT_FALSE(palette->Event_CancelClose(true));
+    palette->Close();
+    std::string text = ReadFile(SessionFile());
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 6) << text;
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\t'), 6) << text;
+    palette = OpenPalette();
+    EXPECT_EQ(palette->Listbox1->TextFont(), name);
+    EXPECT_EQ(palette->Currentpointer, 8192);
+    EXPECT_EQ(palette->ButtonUnicodePage11->Caption(), page);
+    EXPECT_EQ(Module1::Corner(), "");
+    palette->Close();
+  }
+}
+
+TEST(StateFileValue, OrdinaryValuesAreWrittenAsTheyAreAndEveryValueReadsBack) {
+  struct Case {
+    std::string value;
+    std::string written;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"Lucida Grande", "Lucida Grande"},
+           {"Emoticons \xF0\x9F\x99\x82", "Emoticons \xF0\x9F\x99\x82"},
+           {"", ""},
+           {"C:\\fonts\\x", "C:\\fonts\\x"},
+           {"ends \\", "ends \\"},
+           {"a\tb", "a\\tb"},
+           {"a\nb\r", "a\\nb\\r"},
+           {"a\\tb", "a\\\\tb"},
+           {"a\\\\b", "a\\\\\\b"},
+       }) {
+    EXPECT_EQ(StateFile::EscapeValue(c.value), c.written) << c.value;
+    EXPECT_EQ(StateFile::UnescapeValue(c.written), c.value) << c.written;
+  }
+}
+
+// A number far outside an int's range reaches no conversion to int.
+TEST_F(SessionState, ARowNumberOutOfRangeSelectsNoRow) {
+  for (const char* row : {"1e10", "-1e10", "&hFFFFFFFFFFFFFFFF", "311", "-2"}) {
+    SCOPED_TRACE(row);
+    WriteSession(std::string("\n\n\nLbxCharts.ListIndex\t") + row + "\n");
+    const auto palette = OpenPalette();
+    EXPECT_EQ(palette->LbxCharts->ListIndex(), -1);
+    palette->Close();
+  }
+}
+
+// The file a link points to is replaced and the link kept; a link to
+// anything but a file, or a FIFO, is itself replaced by the file. The
+// file keeps its permissions, and no temporary file stays behind.
+TEST_F(SessionState, TheWriteReplacesTheFileOrWhatStandsInItsPlace) {
+  namespace fs = std::filesystem;
+  struct Case {
+    const char* what;
+    std::function<void()> arrange;
+    bool linkKept;
+    std::optional<unsigned> mode;  // the mode the file keeps
+  };
+  const std::string kept = data.path() + "/dotfiles/sessionstate.tsv";
+  const std::vector<Case> cases{
+      {"a file of mode 0600",
+       [&] {
+         WriteSession("old\n");
+         fs::permissions(SessionFile(), fs::perms(0600));
+       },
+       false, 0600},
+      {"a link to a file",
+       [&] {
+         fs::create_directories(data.path() + "/dotfiles");
+         WriteFile(kept, "old\n");
+         fs::permissions(kept, fs::perms(0600));
+         fs::create_symlink(kept, SessionFile());
+       },
+       true, 0600},
+      {"a link to /dev/null", [&] { fs::create_symlink("/dev/null", SessionFile()); }, false, std::nullopt},
+      {"a FIFO", [&] { mkfifo(SessionFile().c_str(), 0600); }, false, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(Folder());
+    fs::remove_all(data.path() + "/dotfiles");
+    fs::create_directories(Folder());
+    c.arrange();
+    const auto palette = OpenPalette();
+    log.clear();
+    EXPECT_FALSE(palette->Event_CancelClose(true));
+    palette->Close();
+    EXPECT_EQ(log, std::vector<std::string>{});
+    EXPECT_EQ(fs::is_symlink(SessionFile()), c.linkKept);
+    const std::string written = c.linkKept ? kept : SessionFile();
+    EXPECT_TRUE(fs::is_regular_file(written));
+    EXPECT_EQ(ReadFile(written).rfind("CurrentFont\tLucida Grande\n", 0), 0u);
+    if (c.mode) {
+      EXPECT_EQ(fs::status(written).permissions(), fs::perms(*c.mode));
+    }
+    std::vector<std::string> entries;
+    for (const auto& entry : fs::directory_iterator(Folder())) entries.push_back(entry.path().filename());
+    EXPECT_EQ(entries, std::vector<std::string>{"sessionstate.tsv"}) << "no temporary file is left";
+  }
+}
+
+// On a full disk the quit's write fails as a whole: the old file stays as
+// it was, and the log says why.
+TEST_F(SessionState, AFullDiskLeavesTheOldFileWhole) {
+  std::filesystem::create_directories(Folder());
+  if (mount("tovalith-test", Folder().c_str(), "tmpfs", 0, "size=64k") != 0) {
+    GTEST_SKIP() << "cannot mount a small tmpfs here (" << std::strerror(errno) << "); runs as root";
+  }
+  const std::string old = "CurrentFont\tCourier\nCurrentPointer\t256\n";
+  WriteFile(SessionFile(), old);
+  {
+    std::ofstream filler(Folder() + "/filler", std::ios::binary);
+    const std::string block(4096, 'x');
+    while (filler.write(block.data(), block.size())) {
+    }
+  }
+  auto palette = OpenPalette();
+  // Two long names: the new file is larger than the old one's page.
+  palette->Listbox1->SetTextFont(std::string(3000, 'f'));
+  palette->ButtonUnicodePage11->SetCaption(std::string(3000, 'p'));
+  log.clear();
+  app.Quit();
+  const std::string after = ReadFile(SessionFile());
+  umount(Folder().c_str());
+  EXPECT_EQ(after, old);
+  EXPECT_EQ(Count("Error accessing sessionstate file. " + SessionFile() + ": No space left on device"), 1)
+      << (log.empty() ? "" : log.back());
 }
 
 TEST_F(SessionState, ActivatingClearsTheKeysTypedBarAndEnteringTakesTheFrontHandle) {

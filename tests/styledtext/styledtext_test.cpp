@@ -211,10 +211,33 @@ TEST(StyledTextTest, FontNameDelimitersAreEscaped) {
             Document("{\\fonttbl{\\f0\\fnil a\\\\b\\{c\\}d\\'3be;}}", kBlackTable, "\\f0\\fs56 A"));
 }
 
-TEST(StyledTextTest, NonAsciiFontNameIsWrittenAsUtf8) {
-  StyledText styled = Character("A", "\u30d2\u30e9\u30ae\u30ce");
-  EXPECT_EQ(styled.RTFData(), Document(FontTable({"\u30d2\u30e9\u30ae\u30ce"}), kBlackTable, "\\f0\\fs56 A"));
+// Outside ASCII, a font name is written in \u words with a "?" fallback each,
+// as the table is read before "\uc0"; ASCII goes byte for byte.
+struct FontNameCase {
+  const char* what;
+  std::string name;
+  std::string written;
+};
+
+class RtfFontNameTest : public ::testing::TestWithParam<FontNameCase> {};
+
+TEST_P(RtfFontNameTest, WritesNonAsciiAsUnicodeWords) {
+  StyledText styled = Character("A", GetParam().name);
+  EXPECT_EQ(styled.RTFData(),
+            Document("{\\fonttbl{\\f0\\fnil " + GetParam().written + ";}}", kBlackTable, "\\f0\\fs56 A"));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RtfFontNameTest,
+    ::testing::Values(
+        FontNameCase{"Ascii", "Lucida Grande", "Lucida Grande"},
+        FontNameCase{"EAcute", "Caf\u00e9 Sans", "Caf\\u233? Sans"},
+        FontNameCase{"AboveInt16IsNegative", "\u30d2\u30e9\u30ae\u30ce", "\\u12498?\\u12521?\\u12462?\\u12494?"},
+        FontNameCase{"NegativeFromU8000", "\uff21", "\\u-223?"},
+        FontNameCase{"SurrogatePairAboveBmp", "F\U0001D538", "F\\u-10187?\\u-8904?"},
+        FontNameCase{"EscapesKeptBesideUnicode", "\u00e9;{\\}", "\\u233?\\'3b\\{\\\\\\}"},
+        FontNameCase{"InvalidUtf8IsReplacementCharacter", "a\xff", "a\\u-3?"}),
+    [](const testing::TestParamInfo<FontNameCase>& param) { return std::string(param.param.what); });
 
 const std::string kMeta = "<meta charset=\"utf-8\">";
 

@@ -25,7 +25,9 @@ class MonitorTest : public ::testing::Test {
   using Key = platform::Key;
   using Modifier = platform::Modifier;
 
-  MonitorTest() {
+  // With realScreens the screens are the toolkit's own, as the test's
+  // platform gives them, instead of a fake 900 by 700 one.
+  explicit MonitorTest(bool realScreens = false) {
     // The poll's timestamps live for the whole run, as Ticks only grows:
     // every test starts far beyond the last one.
     static int64_t start = 0;
@@ -33,7 +35,7 @@ class MonitorTest : public ::testing::Test {
     seams.desktop.ticks = start;
     seams.desktop.pointer = {600, 400, false};
 
-    platform::OverrideScreen(platform::ScreenInfo{0, 0, 900, 700, 0, 25, 900, 675});
+    if (!realScreens) platform::OverrideScreen(platform::ScreenInfo{0, 0, 900, 700, 0, 25, 900, 675});
     platform::SetLogObserver([this](const std::string& line) { log.push_back(line); });
     Module1::Click.clear();
     Module1::AppMenuClicked = false;
@@ -44,6 +46,9 @@ class MonitorTest : public ::testing::Test {
     app.SetMenuBar(MainMenuBar::Instance());
     Module1::SetCorner("");
     app.Event_Open();
+    // The poll has seen the button up, as it has in a running program before
+    // any press.
+    Poll();
     log.clear();
   }
   ~MonitorTest() override {

@@ -173,7 +173,6 @@ struct RhythmCase {
 
 TEST_F(ChainTest, HeldButtonsRepeatAtTheirOwnRhythm) {
   const std::vector<RhythmCase> cases = {
-      {"font button", 80, 705, Did::HidLists, 1, Did::Nothing},
       {"block-name button", 160, 40, Did::RecordedBlockName, 3, Did::HidLists},
       {"bring-to-front button", 240, 705, Did::HidLists, 11, Did::Nothing},
       {"page-before button", 80, 40, Did::SteppedBack, 31, Did::HidLists},
@@ -198,6 +197,61 @@ TEST_F(ChainTest, HeldButtonsRepeatAtTheirOwnRhythm) {
     const int64_t span = trace.ticks.back() - trace.ticks.front();
     EXPECT_EQ(own, span / c.minTicks + 1);
   }
+}
+
+// The font button toggles its list: it acts once a press, on the poll that
+// sees the button go down over it, however long the press lasts.
+TEST_F(PressTest, FontButtonActsOncePerPressWhateverItsLength) {
+  platform::Listbox& fonts = *P().LbxFonts;
+  fonts.SetVisible(false);
+  int toggles = 0;
+  bool shown = false;
+  auto poll = [&] {
+    Run(5);
+    if (fonts.Visible() != shown) ++toggles;
+    shown = fonts.Visible();
+  };
+  for (int ms : {5, 50, 100, 150, 300, 2000}) {
+    SCOPED_TRACE(std::to_string(ms) + " ms press");
+    for (int press = 0; press < 3; ++press) {
+      toggles = 0;
+      const bool before = shown;
+      PressAt(80, 705);
+      poll();
+      EXPECT_EQ(toggles, 1) << "the first poll of the press acts";
+      for (int held = 5; held < ms; held += 5) poll();
+      Button(false);
+      for (int i = 0; i < 10; ++i) poll();
+      EXPECT_EQ(toggles, 1);
+      EXPECT_NE(shown, before);
+    }
+  }
+}
+
+TEST_F(PressTest, FontButtonTakesNoPressThatWentDownElsewhere) {
+  platform::Listbox& fonts = *P().LbxFonts;
+  fonts.SetVisible(false);
+  // Down beside the button, then dragged onto it.
+  PressAt(200, 705);
+  Run(50);
+  PointAt(80, 705);
+  Run(200);
+  EXPECT_FALSE(fonts.Visible());
+  // Down while the menu-bar pause lasts, held on past its end.
+  Button(false);
+  PointAt(100, 10);
+  Poll();
+  ASSERT_TRUE(Module1::AppMenuClicked);
+  PressAt(80, 705);
+  Run(5000);
+  ASSERT_FALSE(Module1::AppMenuClicked);
+  EXPECT_FALSE(fonts.Visible());
+  // The next press is taken.
+  Button(false);
+  Run(20);
+  PressAt(80, 705);
+  Run(5);
+  EXPECT_TRUE(fonts.Visible());
 }
 
 TEST_F(ChainTest, TitleStripActsOnEveryPollOutsideTheInformationIcon) {
@@ -274,15 +328,15 @@ TEST_F(PressTest, MenuBarPauseHoldsBackPalettePressesButNotTheTriggers) {
   ASSERT_TRUE(Module1::AppMenuClicked);
   const int64_t leftZone = Ticks();
   Blocks().SetVisible(true);
-  PressAt(80, 705);
+  PressAt(240, 705);
   SetTicks(leftZone + 240);
   Poll();
-  EXPECT_TRUE(Blocks().Visible()) << "the font button waits for the pause to end";
+  EXPECT_TRUE(Blocks().Visible()) << "the bring-to-front button waits for the pause to end";
   PressAt(100, 400);
   Poll();
   EXPECT_FALSE(Module1::InvertListBox1) << "so does the grid";
   SetTicks(leftZone + 241);
-  PressAt(80, 705);
+  PressAt(240, 705);
   Poll();
   EXPECT_TRUE(Blocks().Visible()) << "the poll that ends the pause tests nothing";
   Poll();

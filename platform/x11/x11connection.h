@@ -1,0 +1,16 @@
+#pragma once
+// The end of the program when its X server goes away.
+#include <functional>
+
+namespace platform {
+
+// From now on, when the connection to the X server breaks, whichever
+// connection notices it first (Qt's own or one of the layer's), `lost`
+// runs once, and the process then ends with status 1 at once. Neither
+// Qt's reaction (exit) nor Xlib's (exit from its I/O error handler) runs:
+// their exit handlers would close the layer's connections to the server
+// that is gone, whose errors would call exit a second time. `lost` may save
+// what it can but must not wait for the display.
+void EndWhenX11ServerIsLost(std::function<void()> lost);
+
+}  // namespace platform

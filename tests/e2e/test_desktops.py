@@ -1,0 +1,216 @@
+"""The program on the desktops people have: two monitors with the primary
+on the right, a monitor left of and above the primary one, a bottom panel
+only, a top panel. On each, and for both corners, the splash, the trigger
+box, the palette and the information window land on the primary monitor
+where the program places them; a press on the box toggles the palette, the
+palette's up arrow pages, a press on the red light asks to quit, and the
+information window is never seen anywhere but beside the palette. Screens
+are read afresh when a monitor goes while the program runs. The two
+fixed windows offer no minimise, maximise or full-screen action under
+openbox and fluxbox, and one that a window manager minimises all the same
+no longer counts as open."""
+
+import os
+import time
+import unittest
+from dataclasses import dataclass
+
+from tovalith_e2e import Monitor, Session, Window, wait_until, xwd_to_rgb
+
+PALETTE_SIZE = (320, 695)
+INFO_SIZE = (530, 732)
+SPLASH_SIZE = (285, 322)
+BOX_SIDE = 11
+# Points of the palette: the information button, the red light, the up arrow.
+INFO_BUTTON = (272 + 13, 13)
+RED_LIGHT = (8, 8)
+UP_ARROW = (304 + 6, 1 + 5)
+GRID_TOP, GRID_HEIGHT = 27, 640
+# The information window's Preferences button, and the right-corner check
+# box of the Preferences window.
+PREFERENCES_BUTTON = (20 + 73, 692 + 10)
+RIGHT_CORNER_BOX = (308 + 10, 24 + 10)
+# The paging methods take one move per 5 ticks (83 ms).
+PAGING_PAUSE = 0.15
+
+
+@dataclass(frozen=True)
+class Desktop:
+    name: str
+    screen: tuple
+    monitors: tuple = ()
+    panel: tuple = None  # (edge, height)
+    # The primary monitor in root coordinates, and its work area relative to it.
+    primary: tuple = (0, 0, 1280, 800)
+    available: tuple = (0, 0, 1280, 800)
+
+
+DESKTOPS = (
+    Desktop("primary on the right", (2560, 800),
+            (Monitor("Side", 0, 0, 1280, 800), Monitor("Main", 1280, 0, 1280, 800, primary=True)),
+            primary=(1280, 0, 1280, 800)),
+    # The other monitor lies at -1024, -224 of the primary one.
+    Desktop("a monitor at negative coordinates", (2304, 1024),
+            (Monitor("Side", 0, 0, 1024, 768), Monitor("Main", 1024, 224, 1280, 800, primary=True)),
+            primary=(1024, 224, 1280, 800)),
+    Desktop("bottom panel only", (1280, 800), panel=("bottom", 30), available=(0, 0, 1280, 770)),
+    Desktop("top panel", (1280, 800), panel=("top", 30), available=(0, 30, 1280, 770)),
+)
+
+SESSION_STATE = ("CurrentFont\tLucida Grande\nCurrentPointer\t256\nCurrentPage\tLatin-1 Supplement\n"
+                 "LbxCharts.ListIndex\t0\nTriggerCorner\t{corner}\nStartOnLogin\tFalse\n")
+
+
+def rounded_either_way(value):
+    """A half pixel may be rounded up or down."""
+    return {int(value), int(value + 0.5)}
+
+
+class DesktopsTest(unittest.TestCase):
+
+    def start(self, s, corner):
+        """Starts the program as the login item does, with the corner saved."""
+        folder = os.path.join(s.env["XDG_DATA_HOME"], "com.orvelsoftware.tovalith")
+        os.makedirs(folder, exist_ok=True)
+        with open(os.path.join(folder, "sessionstate.tsv"), "w", encoding="utf-8") as f:
+            f.write(SESSION_STATE.format(corner=corner))
+        return s.start_tovalith("Helper-launched")
+
+    def position(self, s, window):
+        state = s.state(window)
+        return state.x, state.y
+
+    def grid(self, s, palette):
+        x, y = self.position(s, palette)
+        _, _, rows = xwd_to_rgb(s.run(["xwd", "-root", "-silent"]).stdout)
+        return [rows[row][3 * x:3 * (x + PALETTE_SIZE[0])] for row in range(y + GRID_TOP, y + GRID_TOP + GRID_HEIGHT)]
+
+    def test_windows_land_on_the_primary_monitor_and_the_palette_answers(self):
+        for desktop in DESKTOPS:
+            for corner in ("Left", "Right"):
+                with self.subTest(desktop=desktop.name, corner=corner), \
+                        Session(screen=desktop.screen, monitors=list(desktop.monitors)) as s:
+                    if desktop.panel:
+                        s.add_panel(*desktop.panel)
+                    self.check_desktop(s, desktop, corner)
+
+    def check_desktop(self, s, desktop, corner):
+        ox, oy, width, height = desktop.primary
+        left, top, available_width, _ = desktop.available
+        right = corner == "Right"
+        app = self.start(s, corner)
+
+        splash = s.wait_window(title="Tovalith", pid=app.pid, size=SPLASH_SIZE)
+        x, y = self.position(s, splash)
+        self.assertIn(x - ox, rounded_either_way((width - SPLASH_SIZE[0]) / 2), "splash")
+        self.assertIn(y - oy, rounded_either_way((height - SPLASH_SIZE[1]) / 2), "splash")
+
+        box = s.wait_window(title="T", pid=app.pid, size=(BOX_SIDE, BOX_SIDE))
+        box_x = ox + left + (available_width - BOX_SIDE if right else 0)
+        self.assertEqual(self.position(s, box), (box_x, oy), "trigger box")
+
+        # Started by the login item, the palette is hidden; the box shows it.
+        palette = s.wait_window(title="Tovalith", wm_class="Tovalith", pid=app.pid, size=PALETTE_SIZE, mapped=False)
+        s.press(box_x + 5, oy + 5)
+        s.wait_mapped(palette)
+        # Below a top panel, or just below the box where the work area starts
+        # at the top of the screen.
+        palette_x = ox + left + (available_width - PALETTE_SIZE[0] if right else 0)
+        palette_y = oy + max(top, BOX_SIDE)
+        self.assertEqual(self.position(s, palette), (palette_x, palette_y), "palette")
+
+        watcher = s.watch_root()
+        s.press(palette_x + INFO_BUTTON[0], palette_y + INFO_BUTTON[1])
+        info = s.wait_window(title="Info", pid=app.pid, size=INFO_SIZE)
+        info_x = palette_x - INFO_SIZE[0] if right else palette_x + PALETTE_SIZE[0]
+        self.assertEqual(self.position(s, info), (info_x, palette_y + 27), "information window")
+        # Seen only where it docks, from the moment it is first mapped.
+        frame = Window(s.frame_of(info), None, (), 0, 0, 0, 0)
+        docked = self.position(s, frame)
+        self.assertEqual(set(watcher.read().get(frame.id, [])), {docked}, "information window seen elsewhere")
+
+        # The up arrow pages (its first move only starts the count of the
+        # paging pause) and the palette stays.
+        before = self.grid(s, palette)
+        for _ in range(4):
+            s.press(palette_x + UP_ARROW[0], palette_y + UP_ARROW[1])
+            time.sleep(PAGING_PAUSE)
+            self.assertTrue(s.mapped(palette), "a press on the up arrow hid the palette")
+            if self.grid(s, palette) != before:
+                break
+        self.assertNotEqual(self.grid(s, palette), before, "the up arrow did not page")
+
+        s.press(box_x + 5, oy + 5)
+        s.wait_unmapped(palette)
+        s.press(box_x + 5, oy + 5)
+        s.wait_mapped(palette)
+
+        known = {palette.id, box.id, info.id, splash.id}
+        s.press(palette_x + RED_LIGHT[0], palette_y + RED_LIGHT[1])
+        question = wait_until(lambda: [w for w in s.find_windows(pid=app.pid)
+                                       if w.id not in known and w.width > 50 and s.mapped(w)],
+                              5, "the quit question")
+        self.assertEqual(len(question), 1, question)
+        self.assertTrue(s.mapped(palette), "a press on the red light toggled the palette")
+
+    def test_screens_are_read_afresh_when_the_monitors_change(self):
+        desktop = DESKTOPS[0]
+        with Session(screen=desktop.screen, monitors=list(desktop.monitors)) as s:
+            app = s.start_tovalith()
+            palette = s.wait_window(title="Tovalith", wm_class="Tovalith", pid=app.pid, size=PALETTE_SIZE)
+            box = s.wait_window(title="T", pid=app.pid, size=(BOX_SIDE, BOX_SIDE))
+            self.assertEqual(self.position(s, box), (1280, 0))
+            # The primary monitor is unplugged: the other one, at the window
+            # system's origin, is the only and so the primary one now.
+            s.run(["xrandr", "--delmonitor", "Main"])
+            time.sleep(0.5)
+            # Pointer and windows move to the new origin together.
+            s.press(1280 + 5, 5)
+            s.wait_unmapped(palette)
+            s.press(1280 + 5, 5)
+            s.wait_mapped(palette)
+            # The right corner is the new primary monitor's.
+            px, py = self.position(s, palette)
+            s.press(px + INFO_BUTTON[0], py + INFO_BUTTON[1])
+            info = s.wait_window(title="Info", pid=app.pid, size=INFO_SIZE)
+            ix, iy = self.position(s, info)
+            s.press(ix + PREFERENCES_BUTTON[0], iy + PREFERENCES_BUTTON[1])
+            preferences = s.wait_window(title="Preferences", pid=app.pid)
+            x, y = self.position(s, preferences)
+            s.press(x + RIGHT_CORNER_BOX[0], y + RIGHT_CORNER_BOX[1])
+            wait_until(lambda: self.position(s, box) == (1280 - BOX_SIDE, 0), 5, "the box at the right corner")
+            self.assertEqual(self.position(s, palette), (1280 - PALETTE_SIZE[0], py))
+
+    def assert_close_only(self, s, window):
+        actions = wait_until(lambda: s.allowed_actions(window), 5, f"the allowed actions of {window.title}")
+        self.assertIn("CLOSE", actions, window.title)
+        self.assertEqual(actions & {"MINIMIZE", "MAXIMIZE_HORZ", "MAXIMIZE_VERT", "FULLSCREEN", "RESIZE"}, set(),
+                         window.title)
+
+    def test_fixed_windows_offer_close_only_and_a_minimised_one_is_closed(self):
+        for window_manager in ("openbox", "fluxbox"):
+            with self.subTest(window_manager=window_manager), Session(window_manager=window_manager) as s:
+                app = s.start_tovalith()
+                palette = s.wait_window(title="Tovalith", wm_class="Tovalith", pid=app.pid, size=PALETTE_SIZE)
+                px, py = self.position(s, palette)
+                s.press(px + INFO_BUTTON[0], py + INFO_BUTTON[1])
+                info = s.wait_window(title="Info", pid=app.pid, size=INFO_SIZE)
+                self.assert_close_only(s, info)
+
+                # Asked to minimise it all the same, the window manager either
+                # refuses, or the window closes: a hidden one is not open, and
+                # the information button opens it again.
+                s.run(["xdotool", "windowminimize", str(info.id)])
+                time.sleep(0.5)
+                if not s.mapped(info):
+                    wait_until(lambda: s.state(info) is None, 5, "the minimised information window to close")
+                    s.press(px + INFO_BUTTON[0], py + INFO_BUTTON[1])
+                    info = s.wait_window(title="Info", pid=app.pid, size=INFO_SIZE)
+
+                ix, iy = self.position(s, info)
+                s.press(ix + PREFERENCES_BUTTON[0], iy + PREFERENCES_BUTTON[1])
+                self.assert_close_only(s, s.wait_window(title="Preferences", pid=app.pid))
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,47 @@
+# Fails, naming each offence, when the system code above the platform layer
+# includes a Qt, X11, xcb or platform-internal header, or when its object
+# files refer to a Qt, Xlib or xcb symbol (declared by hand, say).
+set(offences "")
+
+foreach(dir ${SYSTEM_DIRS})
+  file(GLOB_RECURSE sources "${SOURCE_DIR}/${dir}/*.h" "${SOURCE_DIR}/${dir}/*.cpp")
+  foreach(source ${sources})
+    file(STRINGS "${source}" includes REGEX "^[ \t]*#[ \t]*include")
+    foreach(line ${includes})
+      if(line MATCHES "[<\"](X11/|xcb/|Qt[A-Za-z]*/|platform/x11/)|<Q[A-Za-z]+>|<q[a-z0-9_]+\\.h>")
+        file(RELATIVE_PATH where "${SOURCE_DIR}" "${source}")
+        string(APPEND offences "${where}: ${line}\n")
+      endif()
+    endforeach()
+  endforeach()
+endforeach()
+
+file(STRINGS "${OBJECTS}" objects)
+if(NOT objects)
+  message(FATAL_ERROR "no object files listed in ${OBJECTS}")
+endif()
+foreach(object ${objects})
+  if(NOT EXISTS "${object}")
+    message(FATAL_ERROR "${object} is not built")
+  endif()
+endforeach()
+execute_process(COMMAND ${NM} -C -u ${objects} OUTPUT_VARIABLE undefined RESULT_VARIABLE nm_result)
+if(NOT nm_result EQUAL 0)
+  message(FATAL_ERROR "${NM} failed on the system's objects")
+endif()
+string(REPLACE "\n" ";" undefined "${undefined}")
+foreach(line ${undefined})
+  string(REGEX REPLACE "^[ \t]*U[ \t]+" "" symbol "${line}")
+  if(symbol STREQUAL line)
+    continue()  # a file name heading nm's list, not a symbol
+  endif()
+  if(symbol MATCHES "^(_?X[A-Z][A-Za-z0-9_]*|xcb_[A-Za-z0-9_]*|qt_[A-Za-z0-9_]*)$"
+     OR symbol MATCHES "(^|[^A-Za-z0-9_])(Q[A-Z][A-Za-z0-9_]*|Qt)::")
+    string(APPEND offences "undefined symbol ${symbol}\n")
+  endif()
+endforeach()
+
+if(offences)
+  message(FATAL_ERROR "Only platform/ may use Qt and X11:\n${offences}")
+endif()
+message(STATUS "the system code uses Qt and X11 only through platform/")
