@@ -44,6 +44,11 @@ void App::Event_Open() {
   TimerMonitorKeys->Action = [this](platform::Timer& sender) { TimerMonitorKeys_Action(sender); };
   TimerMonitorKeys->SetPeriod(5);
   TimerMonitorKeys->SetMode(platform::Timer::kModeMultiple);
+  // A poll that read no button and no key down finds the same until input
+  // comes, unless the menu-bar pause is on, which time ends. With the pause
+  // off, the poll also found the pointer outside the zone: seeing it there
+  // starts the pause.
+  TimerMonitorKeys->RestWhileInputIdle([] { return !Module1::AppMenuClicked; });
 
   TimerMonitorMouseUp = platform::MakeRef<platform::Timer>();
   TimerMonitorMouseUp->Action = [this](platform::Timer& sender) { TimerMonitorMouseUp_Action(sender); };
@@ -54,6 +59,11 @@ void App::Event_Open() {
   TimerMonitorKeyUp->Action = [this](platform::Timer& sender) { TimerMonitorKeyUp_Action(sender); };
   TimerMonitorKeyUp->SetPeriod(100);
   TimerMonitorKeyUp->SetMode(platform::Timer::kModeOff);
+  // Left on after another press replaced the chord, it has nothing to do
+  // until the poll records the next chord and arms it again. The chord's
+  // release is seen at once, not at the next tick.
+  TimerMonitorKeyUp->RestWhileInputIdle();
+  TimerMonitorKeyUp->FireOnKeyRelease();
 
   WindowTrigger::Instance()->Show();
 

@@ -4,6 +4,8 @@ void GetKeyState::Event_Open() {
   TimerMonitorMouse = platform::MakeRef<platform::Timer>();
   TimerMonitorMouse->SetPeriod(20);
   TimerMonitorMouse->SetMode(platform::Timer::kModeMultiple);
+  // Its action does nothing: it need not wake the program.
+  TimerMonitorMouse->RestWhileInputIdle();
   TimerMonitorMouse->Action = [this](platform::Timer& sender) { TimerMonitorMouse_Action(sender); };
 }
 

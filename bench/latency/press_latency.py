@@ -6,8 +6,9 @@ a Qt editor that notes the monotonic time of each change of its text, has the
 focus; Tovalith runs beside it. A button press on grid cell (4, 0) is made
 through XTest right after the clock is read; the figure is the time until the
 editor's text changed. The button is released once the character is there,
-and the next press follows a pause. Prints the median, the quartiles and the
-extremes of the presses.
+and the next press follows a pause. Prints the median, the 95th percentile,
+the quartiles and the extremes of the presses; with --baseline, the same for
+another Tovalith build, each round of sessions alternating between the two.
 """
 
 import argparse
@@ -58,25 +59,20 @@ def changes(target):
     return [(int(t), int(n)) for t, n in re.findall(r"^changed (\d+) (\d+)$", target.stdout(), re.M)]
 
 
-def main():
-    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
-    parser.add_argument("--build", default=os.path.join(REPO, "build"), help="the CMake build folder")
-    parser.add_argument("--presses", type=int, default=20)
-    parser.add_argument("--pause", type=float, default=0.3, help="seconds between presses")
-    args = parser.parse_args()
-
+def presses(build, tovalith, count, pause):
+    """The latencies of count presses, in milliseconds."""
     with Session() as s:
-        target = s.start([os.path.join(args.build, "bench", "latency", "paste_target")], name="paste_target")
+        target = s.start([os.path.join(build, "bench", "latency", "paste_target")], name="paste_target")
         window = s.wait_window(title="paste_target", pid=target.pid)
         s.activate(window)
-        app = s.start([os.path.join(args.build, "Tovalith.app", "Contents", "MacOS", "Tovalith")], name="Tovalith")
+        app = s.start([tovalith], name="Tovalith")
         palette = s.wait_window(title="Tovalith", wm_class="Tovalith", pid=app.pid, size=(320, 695))
         state = s.state(palette)
         xtest = XTest(s.display)
         xtest.move(state.x + CELL[0], state.y + CELL[1])
         time.sleep(0.5)
         latencies = []
-        for press in range(args.presses):
+        for press in range(count):
             if s.active_window() != window.id:
                 raise RuntimeError("the editor lost the focus")
             seen = len(changes(target))
@@ -86,14 +82,34 @@ def main():
             latencies.append((changed[0][0] - start) / 1e6)
             print(f"press {press + 1}: {latencies[-1]:.2f} ms", file=sys.stderr)
             xtest.button(False)
-            time.sleep(args.pause)
+            time.sleep(pause)
         final = changes(target)[-1][1]
-        if final != args.presses:
-            raise RuntimeError(f"the editor holds {final} characters after {args.presses} presses")
+        if final != count:
+            raise RuntimeError(f"the editor holds {final} characters after {count} presses")
+        return latencies
 
-    q = statistics.quantiles(latencies, n=4)
-    print(f"press to character in the editor, {len(latencies)} presses: median {statistics.median(latencies):.2f} ms"
-          f" (quartiles {q[0]:.2f}, {q[2]:.2f}; min {min(latencies):.2f}, max {max(latencies):.2f})")
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("--build", default=os.path.join(REPO, "build"), help="the CMake build folder")
+    parser.add_argument("--baseline", help="another Tovalith executable to measure after the build's")
+    parser.add_argument("--presses", type=int, default=20, help="presses in each session")
+    parser.add_argument("--rounds", type=int, default=1, help="sessions of each build, alternating")
+    parser.add_argument("--pause", type=float, default=0.3, help="seconds between presses")
+    args = parser.parse_args()
+
+    tovaliths = {"Tovalith": os.path.join(args.build, "Tovalith.app", "Contents", "MacOS", "Tovalith")}
+    if args.baseline:
+        tovaliths["Tovalith baseline"] = args.baseline
+    results = {name: [] for name in tovaliths}
+    for _ in range(args.rounds):
+        for name, path in tovaliths.items():
+            results[name] += presses(args.build, path, args.presses, args.pause)
+    for name, latencies in results.items():
+        q = statistics.quantiles(latencies, n=20)
+        print(f"press to character in the editor, {name}, {len(latencies)} presses: median "
+              f"{statistics.median(latencies):.2f} ms, 95th percentile {q[18]:.2f} ms "
+              f"(quartiles {q[4]:.2f}, {q[14]:.2f}; min {min(latencies):.2f}, max {max(latencies):.2f})")
 
 
 if __name__ == "__main__":

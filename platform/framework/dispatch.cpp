@@ -1,22 +1,24 @@
 #include "platform/framework/dispatch.h"
 
 #include <string>
+#include <vector>
 
 #include "platform/framework/system.h"
 
 namespace platform {
 namespace {
-int depth = 0;
-unsigned long generation = 0;
+// One reading per running handler, innermost last.
+std::vector<InputReading>& Readings() {
+  static std::vector<InputReading> readings;
+  return readings;
+}
 }  // namespace
 
 namespace detail {
 
-void EnterDispatch() {
-  if (depth++ == 0) ++generation;
-}
+void EnterDispatch() { Readings().emplace_back(); }
 
-void LeaveDispatch() { --depth; }
+void LeaveDispatch() { Readings().pop_back(); }
 
 void ReportEscaped(const char* where, std::exception_ptr error) {
   std::string what = "unknown exception";
@@ -31,6 +33,6 @@ void ReportEscaped(const char* where, std::exception_ptr error) {
 
 }  // namespace detail
 
-unsigned long DispatchGeneration() { return generation; }
+InputReading* CurrentReading() { return Readings().empty() ? nullptr : &Readings().back(); }
 
 }  // namespace platform

@@ -3,8 +3,11 @@
 // An exception that escapes a handler is caught here, logged, and the
 // program goes on.
 #include <exception>
+#include <optional>
 #include <type_traits>
 #include <utility>
+
+#include "platform/framework/input.h"
 
 namespace platform {
 
@@ -45,8 +48,16 @@ R Dispatch(const char* where, F&& handler, R fallback = R()) {
   }
 }
 
-// Counts outermost dispatches; input state read within one dispatch is read
-// once (see System).
-unsigned long DispatchGeneration();
+// What the running handler has read of the global input (see System): each
+// handler, at whatever depth of nested event loops it runs, has a reading
+// of its own, so a timer firing under a modal dialog reads afresh.
+struct InputReading {
+  std::optional<PointerState> pointer;
+  // A button or key was read as down.
+  bool pressRead = false;
+};
+
+// The reading of the innermost running handler; null outside any handler.
+InputReading* CurrentReading();
 
 }  // namespace platform

@@ -1,5 +1,7 @@
 #include "platform/framework/input.h"
 
+#include "platform/framework/timer.h"
+
 namespace platform {
 namespace {
 
@@ -15,12 +17,31 @@ std::unique_ptr<GlobalInput>& Installed() {
   return input;
 }
 
+bool reported = false;
+unsigned long events = 0;
+
 }  // namespace
+
+bool GlobalInput::Report(std::function<void(InputEvent)> /*report*/) { return false; }
 
 GlobalInput& Input() { return *Installed(); }
 
 void SetInput(std::unique_ptr<GlobalInput> input) {
   Installed() = input ? std::move(input) : std::make_unique<NoInput>();
+  reported = Installed()->Report([](InputEvent event) {
+    ++events;
+    detail::TimersHearInput(event);
+  });
+  // Timers resting on the seam that went would wait for nothing.
+  detail::WakeRestingTimers();
 }
+
+namespace detail {
+
+bool InputReported() { return reported; }
+
+unsigned long InputEventCount() { return events; }
+
+}  // namespace detail
 
 }  // namespace platform

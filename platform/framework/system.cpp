@@ -3,7 +3,6 @@
 #include <syslog.h>
 
 #include <cstdio>
-#include <optional>
 #include <utility>
 
 #include "platform/framework/dispatch.h"
@@ -23,17 +22,24 @@ std::function<void(const std::string&)>& Observer() {
   return observer;
 }
 
-// The pointer as read in the current dispatch: the poll asks for x, y and
+// The pointer as the running handler read it: the poll asks for x, y and
 // the button separately, and one X round trip serves all three.
 PointerState CurrentPointer() {
-  static std::optional<PointerState> cached;
-  static unsigned long cachedGeneration = 0;
-  const unsigned long generation = DispatchGeneration();
-  if (!cached || cachedGeneration != generation) {
-    cached = Input().Pointer();
-    cachedGeneration = generation;
+  InputReading* reading = CurrentReading();
+  if (reading == nullptr) return Input().Pointer();
+  if (!reading->pointer) {
+    reading->pointer = Input().Pointer();
+    if (reading->pointer->buttonDown) reading->pressRead = true;
   }
-  return *cached;
+  return *reading->pointer;
+}
+
+// Notes a key read as down in the running handler's reading.
+bool Noted(bool down) {
+  if (down) {
+    if (InputReading* reading = CurrentReading()) reading->pressRead = true;
+  }
+  return down;
 }
 
 }  // namespace
@@ -73,15 +79,15 @@ bool MouseDown() { return CurrentPointer().buttonDown; }
 
 namespace Keyboard {
 
-bool AsyncOptionKey() { return Input().ModifierDown(Modifier::Option); }
-bool AsyncControlKey() { return Input().ModifierDown(Modifier::Control); }
-bool AsyncCommandKey() { return Input().ModifierDown(Modifier::Command); }
+bool AsyncOptionKey() { return Noted(Input().ModifierDown(Modifier::Option)); }
+bool AsyncControlKey() { return Noted(Input().ModifierDown(Modifier::Control)); }
+bool AsyncCommandKey() { return Noted(Input().ModifierDown(Modifier::Command)); }
 
 bool AsyncKeyDown(int virtualKey) {
   switch (virtualKey) {
-    case 53: return Input().KeyDown(Key::Escape);
-    case 75: return Input().KeyDown(Key::KeypadDivide);
-    case 9: return Input().KeyDown(Key::V);
+    case 53: return Noted(Input().KeyDown(Key::Escape));
+    case 75: return Noted(Input().KeyDown(Key::KeypadDivide));
+    case 9: return Noted(Input().KeyDown(Key::V));
     default: return false;
   }
 }

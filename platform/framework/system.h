@@ -16,7 +16,8 @@ std::string CommandLine();
 void SetCommandLine(const std::vector<std::string>& arguments);
 
 // The global pointer, whichever application has the focus. All three are
-// read from one query per dispatched event.
+// read from one query per handler run, at any depth of nested event loops:
+// each timer firing under a modal dialog reads afresh.
 int MouseX();
 int MouseY();
 bool MouseDown();

@@ -1,34 +1,118 @@
 #include "platform/framework/timer.h"
 
+#include <QElapsedTimer>
 #include <QTimer>
+#include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "platform/framework/dispatch.h"
 
 namespace platform {
+namespace {
 
-struct Timer::Impl {
+// A timer that waits for input: a resting one, or one fired by a key
+// release.
+class InputListener {
+ public:
+  virtual void HearInput(InputEvent event) = 0;
+  virtual void Wake() = 0;
+
+ protected:
+  ~InputListener() = default;
+};
+
+std::vector<InputListener*>& Listeners() {
+  static std::vector<InputListener*> listeners;
+  return listeners;
+}
+
+void Listen(InputListener* listener) {
+  if (std::find(Listeners().begin(), Listeners().end(), listener) == Listeners().end()) {
+    Listeners().push_back(listener);
+  }
+}
+
+}  // namespace
+
+struct Timer::Impl final : InputListener {
+  explicit Impl(Timer& timer) : owner(timer) {}
+
+  Timer& owner;
   QTimer qtimer;
   int period = 1000;
   int mode = Timer::kModeOff;
+  // Since the last firing began.
+  QElapsedTimer sinceFiring;
+  // Expires with the timer, for an action that might destroy its own.
+  std::shared_ptr<int> life = std::make_shared<int>(0);
 
-  void Start() {
+  bool rests = false;
+  std::function<bool()> settled;
+  bool resting = false;
+  bool firesOnKeyRelease = false;
+  bool fireQueued = false;
+
+  void Start(int delay) {
+    resting = false;
     qtimer.setSingleShot(mode == Timer::kModeSingle);
-    qtimer.start(period);
+    qtimer.start(delay);
+  }
+  void Start() { Start(period); }
+
+  // The millisecond's wait lets the window system's own events for the same
+  // input be handled first: a press on the palette's grid enters its
+  // character from the grid's press event, which a poll ahead of it would
+  // only delay.
+  void Wake() override {
+    if (!resting) return;
+    const qint64 since = sinceFiring.isValid() ? sinceFiring.elapsed() : period;
+    Start(static_cast<int>(std::max<qint64>(std::min(1, period), period - since)));
+  }
+
+  // The action read nothing pressed and nothing came in meanwhile, so the
+  // next firing would find what this one found, unless time itself counts
+  // for the action, which `settled` answers.
+  void MaybeRest(unsigned long eventsBefore) {
+    if (mode == Timer::kModeOff || !detail::InputReported() || detail::InputEventCount() != eventsBefore) return;
+    const InputReading* reading = CurrentReading();
+    if (reading == nullptr || reading->pressRead || (settled && !settled())) return;
+    qtimer.stop();
+    resting = true;
+  }
+
+  void HearInput(InputEvent event) override {
+    if (resting) {
+      Wake();
+    } else if (event == InputEvent::KeyUp && firesOnKeyRelease && mode != Timer::kModeOff && !fireQueued) {
+      // Posted: the release may be taken in while a handler reads the keys.
+      fireQueued = true;
+      QTimer::singleShot(0, &qtimer, [this] {
+        fireQueued = false;
+        if (mode != Timer::kModeOff) owner.Fire();
+      });
+    }
   }
 };
 
-Timer::Timer() : impl_(std::make_unique<Impl>()) {
+Timer::Timer() : impl_(std::make_unique<Impl>(*this)) {
   impl_->qtimer.setTimerType(Qt::PreciseTimer);
-  QObject::connect(&impl_->qtimer, &QTimer::timeout, [this] { Fire(); });
+  QObject::connect(&impl_->qtimer, &QTimer::timeout, [this] {
+    // A woken timer fired early once; from here its period holds again.
+    if (impl_->qtimer.interval() != impl_->period && !impl_->qtimer.isSingleShot()) {
+      impl_->qtimer.setInterval(impl_->period);
+    }
+    Fire();
+  });
 }
 
-Timer::~Timer() = default;
+Timer::~Timer() { std::erase(Listeners(), static_cast<InputListener*>(impl_.get())); }
 
 int Timer::Period() const { return impl_->period; }
 
 void Timer::SetPeriod(int milliseconds) {
   impl_->period = milliseconds < 0 ? 0 : milliseconds;
-  if (impl_->mode != kModeOff) impl_->qtimer.setInterval(impl_->period);
+  if (impl_->mode != kModeOff && !impl_->resting) impl_->qtimer.setInterval(impl_->period);
 }
 
 int Timer::Mode() const { return impl_->mode; }
@@ -38,6 +122,7 @@ void Timer::SetMode(int mode) {
   if (mode == impl_->mode && impl_->qtimer.isActive()) return;
   impl_->mode = mode;
   if (mode == kModeOff) {
+    impl_->resting = false;
     impl_->qtimer.stop();
   } else {
     impl_->Start();
@@ -50,11 +135,42 @@ void Timer::Reset() {
 }
 
 void Timer::Fire() {
+  impl_->sinceFiring.start();
   if (impl_->mode == kModeSingle) {
     impl_->mode = kModeOff;
     impl_->qtimer.stop();
   }
-  if (Action) Dispatch("Timer.Action", [this] { Action(*this); });
+  if (!Action) return;
+  const unsigned long eventsBefore = detail::InputEventCount();
+  const std::weak_ptr<int> alive = impl_->life;
+  Dispatch("Timer.Action", [&] {
+    Action(*this);
+    if (!alive.expired() && impl_->rests) impl_->MaybeRest(eventsBefore);
+  });
 }
+
+void Timer::RestWhileInputIdle(std::function<bool()> settled) {
+  impl_->rests = true;
+  impl_->settled = std::move(settled);
+  Listen(impl_.get());
+}
+
+void Timer::FireOnKeyRelease() {
+  impl_->firesOnKeyRelease = true;
+  Listen(impl_.get());
+}
+
+namespace detail {
+
+// Neither runs an action here: a woken timer fires from the event loop.
+void TimersHearInput(InputEvent event) {
+  for (InputListener* listener : Listeners()) listener->HearInput(event);
+}
+
+void WakeRestingTimers() {
+  for (InputListener* listener : Listeners()) listener->Wake();
+}
+
+}  // namespace detail
 
 }  // namespace platform

@@ -4,6 +4,8 @@
 #include <functional>
 #include <memory>
 
+#include "platform/framework/input.h"
+
 namespace platform {
 
 class Timer {
@@ -28,11 +30,33 @@ class Timer {
   // before its action runs, so the action may arm it again.
   void Fire();
 
+  // For a timer whose action only watches the global input, so that a
+  // desktop nobody touches costs no wake-ups. After a firing in which the
+  // action read no button and no key as down, no input arrived and
+  // `settled` (when given) holds, the timer rests: it keeps its mode but
+  // fires no more until device input arrives anywhere on the desktop (a
+  // button or key pressed or released, the pointer moved); then it fires
+  // 1 ms later, or one period after its last firing if that is later, and
+  // every period from there. Arming it again wakes it too. It never rests
+  // where the input seam cannot report input.
+  void RestWhileInputIdle(std::function<bool()> settled = {});
+  // Runs the action also at once when a key is released anywhere while the
+  // timer is on; the timer's own firings keep their rhythm.
+  void FireOnKeyRelease();
+
   std::function<void(Timer&)> Action;
 
  private:
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };
+
+namespace detail {
+// The input seam's report: wakes the resting timers and runs the actions
+// that wait for a key release.
+void TimersHearInput(InputEvent event);
+// Wakes every resting timer, as when the input seam changes.
+void WakeRestingTimers();
+}  // namespace detail
 
 }  // namespace platform

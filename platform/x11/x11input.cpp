@@ -1,8 +1,13 @@
 #include "platform/x11/x11input.h"
 
+// Qt before Xlib: Xlib's macros clash with Qt's names.
+#include <QSocketNotifier>
+
 #include <X11/extensions/XInput2.h>
 
 #include <array>
+#include <functional>
+#include <utility>
 
 #include "platform/x11/keymap.h"
 
@@ -16,7 +21,10 @@ using x11::KeycodeSet;
 // poll, 200 polls a second, so it comes from a cache of the keys held down,
 // fed by the raw key events of XInput 2 and read without a round trip. Raw
 // events reach the root window whoever holds a keyboard grab from XInput 2.1
-// on; a server without them is asked for its keymap on every query.
+// on; a server without them is asked for its keymap on every query, and
+// reports no input. Reporting adds the raw button and motion events; they
+// come whenever a device moves or is pressed, wherever the pointer is, but
+// not for a pointer moved by a program (a warp).
 class X11GlobalInput final : public GlobalInput {
  public:
   X11GlobalInput(x11::DisplayPtr display, int xkbEvent)
@@ -28,11 +36,7 @@ class X11GlobalInput final : public GlobalInput {
     int minor = 2;
     if (XQueryExtension(dpy, "XInputExtension", &xiOpcode_, &event, &error) &&
         XIQueryVersion(dpy, &major, &minor) == Success && (major > 2 || minor >= 1)) {
-      std::array<unsigned char, XIMaskLen(XI_LASTEVENT)> bits{};
-      XISetMask(bits.data(), XI_RawKeyPress);
-      XISetMask(bits.data(), XI_RawKeyRelease);
-      XIEventMask mask{XIAllMasterDevices, static_cast<int>(bits.size()), bits.data()};
-      rawKeys_ = XISelectEvents(dpy, root_, &mask, 1) == Success;
+      rawKeys_ = SelectRawEvents({XI_RawKeyPress, XI_RawKeyRelease});
     }
     const unsigned long keymapEvents = XkbNewKeyboardNotifyMask | XkbMapNotifyMask;
     XkbSelectEvents(dpy, XkbUseCoreKbd, keymapEvents, keymapEvents);
@@ -41,6 +45,19 @@ class X11GlobalInput final : public GlobalInput {
     // falls between the two; events already under way when the keys are
     // read only repeat what they show.
     ReadKeysDown();
+  }
+
+  bool Report(std::function<void(InputEvent)> report) override {
+    if (!rawKeys_ || !SelectRawEvents({XI_RawKeyPress, XI_RawKeyRelease, XI_RawButtonPress, XI_RawButtonRelease,
+                                       XI_RawMotion})) {
+      return false;
+    }
+    report_ = std::move(report);
+    notifier_ = std::make_unique<QSocketNotifier>(ConnectionNumber(display_.get()), QSocketNotifier::Read);
+    QObject::connect(notifier_.get(), &QSocketNotifier::activated, [this] { Update(); });
+    // Whatever came before the notifier watched the connection.
+    Update();
+    return true;
   }
 
   PointerState Pointer() override {
@@ -52,6 +69,9 @@ class X11GlobalInput final : public GlobalInput {
     int y = 0;
     unsigned int buttons = 0;
     XQueryPointer(display_.get(), root_, &root, &child, &rootX, &rootY, &x, &y, &buttons);
+    // Events that came with the reply wait in Xlib's queue, where the
+    // connection's notifier does not see them.
+    if (report_) Update();
     return {rootX, rootY, (buttons & Button1Mask) != 0};
   }
 
@@ -66,31 +86,58 @@ class X11GlobalInput final : public GlobalInput {
   }
 
  private:
+  bool SelectRawEvents(std::initializer_list<int> events) {
+    std::array<unsigned char, XIMaskLen(XI_LASTEVENT)> bits{};
+    for (int event : events) XISetMask(bits.data(), event);
+    XIEventMask mask{XIAllMasterDevices, static_cast<int>(bits.size()), bits.data()};
+    return XISelectEvents(display_.get(), root_, &mask, 1) == Success;
+  }
+
   // Takes in what the server has sent without waiting for more; with
   // nothing pending this costs no round trip.
   void Update() {
     Display* dpy = display_.get();
-    bool keymapChanged = false;
-    while (XPending(dpy) > 0) {
-      XEvent event;
-      XNextEvent(dpy, &event);
-      XGenericEventCookie& cookie = event.xcookie;
-      if (cookie.type == GenericEvent && cookie.extension == xiOpcode_) {
+    for (;;) {
+      bool keymapChanged = false;
+      while (XPending(dpy) > 0) {
+        XEvent event;
+        XNextEvent(dpy, &event);
+        XGenericEventCookie& cookie = event.xcookie;
+        if (cookie.type == GenericEvent && cookie.extension == xiOpcode_) {
+          Take(cookie);
+        } else if (event.type == xkbEvent_) {
+          keymapChanged = true;
+        }
+      }
+      if (keymapChanged) {
+        ReadKeymap();
+        ReadKeysDown();
+        continue;  // the round trips may have brought more events
+      }
+      if (!rawKeys_) ReadKeysDown();
+      return;
+    }
+  }
+
+  void Take(XGenericEventCookie& cookie) {
+    Display* dpy = display_.get();
+    InputEvent reported = InputEvent::PointerMoved;
+    switch (cookie.evtype) {
+      case XI_RawKeyPress:
+      case XI_RawKeyRelease:
         if (XGetEventData(dpy, &cookie)) {
           const auto* raw = static_cast<const XIRawEvent*>(cookie.data);
           down_[static_cast<size_t>(raw->detail) & 0xff] = cookie.evtype == XI_RawKeyPress;
           XFreeEventData(dpy, &cookie);
         }
-      } else if (event.type == xkbEvent_) {
-        keymapChanged = true;
-      }
+        reported = cookie.evtype == XI_RawKeyPress ? InputEvent::KeyDown : InputEvent::KeyUp;
+        break;
+      case XI_RawButtonPress: reported = InputEvent::ButtonDown; break;
+      case XI_RawButtonRelease: reported = InputEvent::ButtonUp; break;
+      case XI_RawMotion: reported = InputEvent::PointerMoved; break;
+      default: return;
     }
-    if (keymapChanged) {
-      ReadKeymap();
-      ReadKeysDown();
-    } else if (!rawKeys_) {
-      ReadKeysDown();
-    }
+    if (report_) report_(reported);
   }
 
   void ReadKeymap() {
@@ -116,6 +163,8 @@ class X11GlobalInput final : public GlobalInput {
   int xkbEvent_;
   int xiOpcode_ = -1;
   bool rawKeys_ = false;
+  std::function<void(InputEvent)> report_;
+  std::unique_ptr<QSocketNotifier> notifier_;
   KeycodeSet down_;
   std::array<KeycodeSet, 3> keys_;
   std::array<KeycodeSet, 4> modifiers_;

@@ -119,6 +119,27 @@ class TriggerTest(unittest.TestCase):
         self.s.key("Down", "Down", "Down", "Return")
         self.s.wait_mapped(self.palette)
 
+    def test_box_press_toggles_the_palette_while_the_about_box_is_open(self):
+        self.s.mousemove(5, 5)
+        self.s.click(3)
+        self.app.wait_for_log(r"^right click$")
+        time.sleep(0.5)
+        # The fourth item of the contextual menu is the About box, which runs
+        # an event loop of its own until it is answered.
+        self.s.key("Down", "Down", "Down", "Down", "Return")
+        about = wait_until(lambda: self.about_box(), 5, "the About box")
+        self.press(5, 5)
+        self.s.wait_unmapped(self.palette)
+        self.press(5, 5)
+        self.s.wait_mapped(self.palette)
+        self.assertTrue(self.s.mapped(about), "the About box is still open")
+
+    def about_box(self):
+        """The program's one mapped window besides the box and the palette."""
+        found = [w for w in self.s.find_windows(pid=self.app.pid)
+                 if w.id not in (self.box.id, self.palette.id) and self.s.mapped(w)]
+        return found[0] if len(found) == 1 else None
+
     def test_chord_toggles_once_when_released(self):
         self.s.keydown("alt+ctrl")
         time.sleep(0.4)

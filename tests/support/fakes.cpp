@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <memory>
+#include <utility>
 
 namespace testing_support {
 namespace {
@@ -34,6 +35,10 @@ class FakeInput final : public platform::GlobalInput {
   }
   bool KeyDown(platform::Key key) override { return desktop_.keys.count(key) > 0; }
   bool ModifierDown(platform::Modifier modifier) override { return desktop_.modifiers.count(modifier) > 0; }
+  bool Report(std::function<void(platform::InputEvent)> report) override {
+    desktop_.report = std::move(report);
+    return true;
+  }
 
  private:
   FakeDesktop& desktop_;

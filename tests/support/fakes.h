@@ -1,6 +1,7 @@
 #pragma once
 // Fakes for the seams: input, key injection and the clock.
 #include <cstdint>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -21,6 +22,12 @@ struct FakeDesktop {
   // What the injector was asked to do, one entry a call: "Control down",
   // "Control up", "tap V", ...
   std::vector<std::string> injected;
+  // Where the input seam reports device input: a test changes the state
+  // above, then raises the event the window system would send.
+  std::function<void(platform::InputEvent)> report;
+  void Raise(platform::InputEvent event) const {
+    if (report) report(event);
+  }
 };
 
 // Installs fake input, injector and clock over the given desktop state, and

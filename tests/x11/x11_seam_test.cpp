@@ -285,6 +285,40 @@ TEST_F(X11InputTest, KeysAndPointerFromXdotoolAreSeen) {
   EXPECT_FALSE(input_->Pointer().buttonDown);
 }
 
+// Device input is reported from the event loop, with no query of the seam;
+// an event that came in with a query's reply is reported by the query.
+TEST_F(X11InputTest, ReportsDeviceInputAnywhereAsItComes) {
+  std::vector<platform::InputEvent> seen;
+  ASSERT_TRUE(input_->Report([&](platform::InputEvent event) { seen.push_back(event); }));
+  const KeyCode escape = driver_.Code(XK_Escape);
+  struct Case {
+    const char* name;
+    std::function<void()> act;
+    platform::InputEvent reported;
+  };
+  const std::vector<Case> cases{
+      {"move", [&] { driver_.Move(700, 500); }, platform::InputEvent::PointerMoved},
+      {"primary down", [&] { driver_.Button(1, true); }, platform::InputEvent::ButtonDown},
+      {"primary up", [&] { driver_.Button(1, false); }, platform::InputEvent::ButtonUp},
+      {"secondary down", [&] { driver_.Button(3, true); }, platform::InputEvent::ButtonDown},
+      {"secondary up", [&] { driver_.Button(3, false); }, platform::InputEvent::ButtonUp},
+      {"key down", [&] { driver_.Press(escape, true); }, platform::InputEvent::KeyDown},
+      {"key up", [&] { driver_.Press(escape, false); }, platform::InputEvent::KeyUp},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    seen.clear();
+    c.act();
+    EXPECT_TRUE(EventuallyWithEvents([&] { return seen == std::vector{c.reported}; }));
+  }
+
+  seen.clear();
+  driver_.Button(1, true);
+  EXPECT_TRUE(input_->Pointer().buttonDown);
+  EXPECT_EQ(seen, std::vector{platform::InputEvent::ButtonDown}) << "taken in with the reply";
+  driver_.Button(1, false);
+}
+
 // A layout change while the seam runs: the key pressed carries the keysym in
 // the new map, the key that carried it before no longer does.
 TEST_F(X11InputTest, KeysFollowTheLayout) {
