@@ -295,18 +295,18 @@ def run_series(name, args, tovalith, peers, noto):
             chosen = [*tovalith, peers["KCharSelect"]]
             figures, ratios = FONT_LIST_FIGURES, [(t.name, "KCharSelect") for t in tovalith]
 
-            def once(program):
-                return measure_font_list(runner, program, args.settle, args.clicks)
+            def once(program, clicks=args.clicks):
+                return measure_font_list(runner, program, args.settle, clicks)
         else:
             chosen = [*tovalith, peers["bare Qt"], peers["gucharmap"]]
             figures, ratios = STARTUP_FIGURES, [(t.name, peer) for peer in ("bare Qt", "gucharmap") for t in tovalith]
             idle = args.idle if name == "warm" else 0
 
-            def once(program):
+            def once(program, clicks=0):
                 return measure_start(runner, program, args.settle, idle)
 
         for program in chosen:
-            once(program)  # the one-off first run on this X server
+            once(program, clicks=0)  # the one-off first run on this X server
         results = {p.name: [] for p in chosen}
         for run in range(args.runs):
             for program in chosen:
