@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 #include <algorithm>
 #include <optional>
 
@@ -104,6 +105,25 @@ struct Window::Impl {
     const QRect geometry = *pendingGeometry;
     pendingGeometry.reset();
     widget->setGeometry(geometry);
+  }
+
+  void Show() {
+    // Qt asks the window manager to keep the corner of a window's inside
+    // where it was placed (Static gravity) unless the window was placed by
+    // its frame. Without a frame both are one corner; placed by the frame it
+    // gets NorthWest gravity. fluxbox puts a title bar on a new window before
+    // it reads the Motif hints, so with Static gravity a frameless window
+    // placed less than a title bar's height below the screen's top seemed to
+    // it to stick out of the screen, and it placed the window itself.
+    if (!widget->isVisible() && widget->windowFlags().testFlag(Qt::FramelessWindowHint)) {
+      const QRect geometry = widget->geometry();
+      (void)widget->winId();
+      QWindow& window = *widget->windowHandle();
+      // The size first: a frame position keeps the native window's size.
+      window.setGeometry(geometry);
+      window.setFramePosition(geometry.topLeft());
+    }
+    widget->show();
   }
 };
 
@@ -245,7 +265,7 @@ void Window::ApplyFlags() {
     const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     if (x11 != nullptr && x11->display() != nullptr) x11::SetCloseOnlyHints(x11->display(), widget.winId());
   }
-  if (shown) widget.show();
+  if (shown) impl_->Show();
 }
 
 void Window::SetFrame(WindowFrame frame) {
@@ -344,7 +364,11 @@ void Window::SetVisible(bool visible) {
   if (impl_->closed) return;
   impl_->visible = visible;
   if (!impl_->opened) return;
-  impl_->widget->setVisible(visible);
+  if (visible) {
+    impl_->Show();
+  } else {
+    impl_->widget->hide();
+  }
 }
 
 void Window::Show() {
@@ -414,7 +438,7 @@ void Window::RaiseOpen() {
   }
   Dispatch("Window.Open", [&] { Event_Open(); });
   impl_->opened = true;
-  if (impl_->visible && !impl_->closed) impl_->widget->show();
+  if (impl_->visible && !impl_->closed) impl_->Show();
 }
 
 }  // namespace platform

@@ -22,7 +22,7 @@ constexpr long kMotifDecorMenu = 1L << 4;
 void SetCloseOnlyHints(Display* display, unsigned long window) {
   // openbox ignores the Motif functions for minimise and offers it to every
   // window but a toolbar or a torn-off menu: a toolbar keeps its title bar
-  // and close button there. fluxbox and xfwm4 follow the Motif functions.
+  // and close button there. fluxbox follows the Motif functions.
   const Atom toolbar = XInternAtom(display, "_NET_WM_WINDOW_TYPE_TOOLBAR", False);
   XChangeProperty(display, window, XInternAtom(display, "_NET_WM_WINDOW_TYPE", False), XA_ATOM, 32,
                   PropModeReplace, reinterpret_cast<const unsigned char*>(&toolbar), 1);

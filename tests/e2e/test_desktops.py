@@ -1,6 +1,6 @@
 """The program on the desktops people have: two monitors with the primary
 on the right, a monitor left of and above the primary one, a bottom panel
-only, a top panel. On each, and for both corners, the splash, the trigger
+only, a top panel, and under fluxbox no top panel and two monitors. On each, and for both corners, the splash, the trigger
 box, the palette and the information window land on the primary monitor
 where the program places them; a press on the box toggles the palette, the
 palette's up arrow pages, a press on the red light asks to quit, and the
@@ -43,6 +43,7 @@ class Desktop:
     # The primary monitor in root coordinates, and its work area relative to it.
     primary: tuple = (0, 0, 1280, 800)
     available: tuple = (0, 0, 1280, 800)
+    window_manager: str = "openbox"
 
 
 DESKTOPS = (
@@ -55,6 +56,11 @@ DESKTOPS = (
             primary=(1024, 224, 1280, 800)),
     Desktop("bottom panel only", (1280, 800), panel=("bottom", 30), available=(0, 0, 1280, 770)),
     Desktop("top panel", (1280, 800), panel=("top", 30), available=(0, 30, 1280, 770)),
+    # fluxbox's own toolbar takes a strip at the bottom.
+    Desktop("no top panel under fluxbox", (1280, 800), available=(0, 0, 1280, 780), window_manager="fluxbox"),
+    Desktop("primary on the right under fluxbox", (2560, 800),
+            (Monitor("Side", 0, 0, 1280, 800), Monitor("Main", 1280, 0, 1280, 800, primary=True)),
+            primary=(1280, 0, 1280, 800), available=(0, 0, 1280, 780), window_manager="fluxbox"),
 )
 
 SESSION_STATE = ("CurrentFont\tLucida Grande\nCurrentPointer\t256\nCurrentPage\tLatin-1 Supplement\n"
@@ -89,7 +95,8 @@ class DesktopsTest(unittest.TestCase):
         for desktop in DESKTOPS:
             for corner in ("Left", "Right"):
                 with self.subTest(desktop=desktop.name, corner=corner), \
-                        Session(screen=desktop.screen, monitors=list(desktop.monitors)) as s:
+                        Session(screen=desktop.screen, monitors=list(desktop.monitors),
+                                window_manager=desktop.window_manager) as s:
                     if desktop.panel:
                         s.add_panel(*desktop.panel)
                     self.check_desktop(s, desktop, corner)
@@ -107,7 +114,9 @@ class DesktopsTest(unittest.TestCase):
 
         box = s.wait_window(title="T", pid=app.pid, size=(BOX_SIDE, BOX_SIDE))
         box_x = ox + left + (available_width - BOX_SIDE if right else 0)
-        self.assertEqual(self.position(s, box), (box_x, oy), "trigger box")
+        # The box shows before the palette reads the saved corner, and moves there then.
+        wait_until(lambda: self.position(s, box) == (box_x, oy), 5,
+                   f"the trigger box at {(box_x, oy)}")
 
         # Started by the login item, the palette is hidden; the box shows it.
         palette = s.wait_window(title="Tovalith", wm_class="Tovalith", pid=app.pid, size=PALETTE_SIZE, mapped=False)

@@ -1,11 +1,14 @@
 """The harness itself: a broken harness would make every end-to-end result meaningless."""
 
 import os
+import socket
 import struct
+import time
 import unittest
 import zlib
 
-from tovalith_e2e import Session, wait_until
+import tovalith_e2e
+from tovalith_e2e import Session, Window, wait_until
 
 
 def ended(pid):
@@ -44,6 +47,39 @@ class HarnessTest(unittest.TestCase):
             root = s.root
         wait_until(lambda: all(ended(pid) for pid in pids), 5, f"all of {pids} to end")
         self.assertFalse(os.path.exists(root))
+
+    def test_a_client_connecting_while_the_last_one_leaves_is_answered(self):
+        # A window manager that connects while a short query leaves must get
+        # its display, and monitors made earlier must stay.
+        with Session(window_manager=False) as s:
+            s.run(["xrandr", "--setmonitor", "Solo", "1280/339x800/212+0+0", "screen"])
+            connection = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+            connection.connect("\0/tmp/.X11-unix/X" + s.display[1:])
+            time.sleep(0.1)
+            s.run(["xprop", "-root"])  # the only other client, which comes and goes
+            time.sleep(0.1)
+            # The set-up request: byte order, protocol 11.0, no authorisation.
+            try:
+                connection.sendall(b"l\0\x0b\0\0\0\0\0\0\0\0\0")
+                reply = connection.recv(1)
+            except (BrokenPipeError, ConnectionResetError):
+                reply = b""
+            connection.close()
+            self.assertEqual(reply, b"\1", "the server dropped or refused the connection")
+            self.assertIn(" Solo ", s.run(["xrandr", "--listmonitors"]).stdout.decode())
+
+    def test_a_window_mapped_as_soon_as_the_session_is_up_is_shown(self):
+        xlib = tovalith_e2e._xlib
+        for window_manager in ("openbox", "fluxbox"):
+            with self.subTest(window_manager=window_manager), Session(window_manager=window_manager) as s:
+                dpy = xlib.XOpenDisplay(s.display.encode())
+                try:
+                    window = xlib.XCreateSimpleWindow(dpy, xlib.XDefaultRootWindow(dpy), 10, 40, 100, 100, 0, 0, 0)
+                    xlib.XMapWindow(dpy, window)
+                    xlib.XSync(dpy, 0)
+                    s.wait_mapped(Window(window, None, (), 0, 0, 0, 0), timeout=3)
+                finally:
+                    xlib.XCloseDisplay(dpy)
 
     def test_editor_holds_what_was_typed(self):
         with Session() as s:

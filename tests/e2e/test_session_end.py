@@ -50,7 +50,10 @@ class SessionEndTest(unittest.TestCase):
         with Session() as s:
             app = self.start(s)
             # Quit, the last item of the trigger box's contextual menu; the
-            # box is in the right corner, as the session file says.
+            # box is in the right corner, as the session file says, once the
+            # palette has read it.
+            box = s.wait_window(title="T", pid=app.pid, size=(11, 11))
+            wait_until(lambda: s.state(box).x == s.screen[0] - 11, DEFAULT_TIMEOUT, "the box in the right corner")
             s.mousemove(s.screen[0] - 6, 5)
             s.click(3)
             app.wait_for_log(r"^right click$")

@@ -58,6 +58,7 @@ for _name, _restype, _argtypes in (
         ("XChangeProperty", ctypes.c_int, [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_ulong,
                                            ctypes.c_int, ctypes.c_int, ctypes.c_void_p, ctypes.c_int]),
         ("XMapWindow", ctypes.c_int, [ctypes.c_void_p, ctypes.c_ulong]),
+        ("XDestroyWindow", ctypes.c_int, [ctypes.c_void_p, ctypes.c_ulong]),
         ("XRaiseWindow", ctypes.c_int, [ctypes.c_void_p, ctypes.c_ulong]),
         ("XSync", ctypes.c_int, [ctypes.c_void_p, ctypes.c_int]),
         ("XQueryTree", ctypes.c_int, [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(ctypes.c_ulong),
@@ -218,7 +219,6 @@ class Session:
         self.screen = screen
         self.window_manager = "openbox" if window_manager is True else window_manager
         self.monitors = monitors or []
-        self._keeper = None
         self._connections = []
         self.root = None
         self.display = None
@@ -245,7 +245,7 @@ class Session:
             if self.window_manager:
                 argv = {"openbox": ["openbox", "--sm-disable"], "fluxbox": ["fluxbox"]}[self.window_manager]
                 self._wm = self.start(argv, name=self.window_manager)
-                wait_until(self._wm_running, 2 * DEFAULT_TIMEOUT, f"{self.window_manager} to manage the screen")
+                self._wait_for_window_manager()
         except BaseException:
             self.close(failed=True)
             raise
@@ -263,9 +263,6 @@ class Session:
         for connection in self._connections:
             connection.close()
         self._connections = []
-        if self._keeper:
-            _xlib.XCloseDisplay(self._keeper)
-            self._keeper = None
         for proc in reversed(self._processes):
             if proc is not self._wm:
                 self._end(proc)
@@ -284,10 +281,16 @@ class Session:
         read_end, write_end = os.pipe()
         w, h = self.screen
         logs = self._log_paths("Xvfb")
+        # Without -noreset an X server resets whenever its last client
+        # leaves: it drops every connection whose set-up it has not yet
+        # answered (a window manager starting while a short query such as
+        # xprop leaves sees "can't open display") and forgets its RandR
+        # monitors.  A desktop's server never does that while a session runs.
         try:
             with open(logs[0], "wb") as err, open(logs[1], "wb") as out:
                 popen = subprocess.Popen(
-                    ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{w}x{h}x24", "-nolisten", "tcp"],
+                    ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{w}x{h}x24", "-nolisten", "tcp",
+                     "-noreset"],
                     pass_fds=(write_end,), stdin=subprocess.DEVNULL, stdout=out, stderr=err,
                     start_new_session=True, preexec_fn=_die_with_parent)
         finally:
@@ -322,9 +325,6 @@ class Session:
         }
 
     def _make_monitors(self):
-        # An X server resets when its last client leaves, and the monitors
-        # with it: a connection of the harness's own stays open meanwhile.
-        self._keeper = _xlib.XOpenDisplay(self.display.encode())
         for index, monitor in enumerate(self.monitors):
             # The first monitor takes over the screen's one output, whose own
             # monitor would otherwise cover the whole screen as well.
@@ -338,9 +338,29 @@ class Session:
         if f"Monitors: {len(self.monitors)}" not in listed:
             raise RuntimeError(f"the monitors were not made:\n{listed}")
 
-    def _wm_running(self):
-        out = self._text(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], check=False)
-        return "window id #" in out
+    def _wait_for_window_manager(self):
+        # openbox announces itself on the root before it takes map requests,
+        # and never maps a window that asked meanwhile.  The window manager
+        # runs once it has taken a window of the harness's own into its care
+        # (given it a WM_STATE); the window asks again until then.
+        dpy = _xlib.XOpenDisplay(self.display.encode())
+        try:
+            window = _xlib.XCreateSimpleWindow(dpy, _xlib.XDefaultRootWindow(dpy), 0, 0, 1, 1, 0, 0, 0)
+            managed = lambda: "WM_STATE(" in self._text(["xprop", "-id", hex(window), "WM_STATE"])  # noqa: E731
+            deadline = time.monotonic() + 2 * DEFAULT_TIMEOUT
+            while True:
+                _xlib.XMapWindow(dpy, window)
+                _xlib.XSync(dpy, 0)
+                try:
+                    wait_until(managed, 0.5, "")
+                    break
+                except WaitTimeout:
+                    if time.monotonic() > deadline:
+                        raise WaitTimeout(f"{self.window_manager} never managed a window") from None
+            _xlib.XDestroyWindow(dpy, window)
+            _xlib.XSync(dpy, 0)
+        finally:
+            _xlib.XCloseDisplay(dpy)
 
     def _log_paths(self, name):
         base = os.path.join(self.root, f"{next(self._serial):02d}-{os.path.basename(name)}")
@@ -532,16 +552,8 @@ class Session:
         before = wait_until(self.workarea, DEFAULT_TIMEOUT, "the window manager to set the work area")
         panel = Panel(self.display, self.screen, edge, height, x, width or self.screen[0])
         self._connections.append(panel)
-        # A window manager that has only just started may drop the first map
-        # request; the panel asks again.
-        for _ in range(5):
-            try:
-                wait_until(lambda: self.workarea() != before, 1, "the panel's strip to be reserved")
-                break
-            except WaitTimeout:
-                panel.map()
-        if self.workarea() == before:
-            raise WaitTimeout(f"the work area stayed {before} with a panel along the {edge}")
+        wait_until(lambda: self.workarea() != before, DEFAULT_TIMEOUT,
+                   f"the work area {before} to lose the strip of a panel along the {edge}")
         return panel
 
     def watch_root(self):

@@ -65,6 +65,8 @@ TEST_F(PrimaryAwayFromTheOrigin, BoxAndPaletteSitAtThePrimaryMonitorsCornersAndA
 
 TEST_F(PrimaryAwayFromTheOrigin, PointerAndWindowsShareTheOrigin) {
   PointAtGlobal(app.MainWindow->Left() + 17, app.MainWindow->Top() + 23);
+  // The program reads the pointer in its poll, once per firing.
+  Poll();
   EXPECT_EQ(platform::System::MouseX() - app.MainWindow->Left(), 17);
   EXPECT_EQ(platform::System::MouseY() - app.MainWindow->Top(), 23);
 }
