@@ -13,8 +13,8 @@ case "${1:-test}" in
   run) ;;
   test)
     packages+=(
-      libgtest-dev libgmock-dev libbenchmark-dev
-      xvfb openbox fluxbox xdotool xclip x11-utils x11-xserver-utils x11-apps featherpad gucharmap python3
+      libgtest-dev libgmock-dev libbenchmark-dev libxdamage-dev
+      xvfb openbox fluxbox xdotool xclip x11-utils x11-xserver-utils x11-apps featherpad gucharmap kcharselect python3
       libglib2.0-bin fonts-noto-core libreoffice-writer-nogui
     )
     ;;

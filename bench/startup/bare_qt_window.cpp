@@ -1,12 +1,14 @@
 // The baseline for the start-up figures: a Qt Widgets program that shows one
-// plain window of the palette's size and does nothing else.
+// window of the palette's size drawing one line of text, and does nothing
+// else.
 #include <QApplication>
-#include <QWidget>
+#include <QLabel>
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  QWidget window;
+  QLabel window("The quick brown fox jumps over the lazy dog");
   window.setWindowTitle("bare Qt window");
+  window.setAlignment(Qt::AlignCenter);
   window.resize(320, 695);
   window.show();
   return QApplication::exec();

@@ -3,6 +3,7 @@
 #include <QFont>
 #include <cmath>
 #include <QFontMetricsF>
+#include <QImageReader>
 #include <QPainter>
 #include <QPixmap>
 
@@ -22,10 +23,13 @@ int Picture::Height() const { return pixmap_->height(); }
 const QPixmap& Picture::Pixmap() const { return *pixmap_; }
 
 Ref<Picture> LoadBundlePicture(const std::string& name) {
-  auto pixmap = std::make_unique<QPixmap>();
-  const QString path = QString::fromStdString(BundleResourcesPath() + "/" + name + ".png");
-  if (!pixmap->load(path)) return nullptr;
-  return MakeRef<Picture>(std::move(pixmap));
+  // Every picture is a PNG, which the toolkit reads itself: told so, the
+  // reader asks none of the image-format plugins, each a library to load.
+  QImageReader reader(QString::fromStdString(BundleResourcesPath() + "/" + name + ".png"), "png");
+  reader.setAutoDetectImageFormat(false);
+  const QImage image = reader.read();
+  if (image.isNull()) return nullptr;
+  return MakeRef<Picture>(std::make_unique<QPixmap>(QPixmap::fromImage(image)));
 }
 
 Graphics::Graphics(QPainter& painter, int width, int height) : painter_(painter), width_(width), height_(height) {}

@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QRawFont>
 #include <QScrollBar>
 #include <QStyle>
 #include <QTimer>
@@ -14,6 +15,7 @@
 
 #include "platform/framework/dispatch.h"
 #include "platform/framework/input.h"
+#include "platform/framework/snapshot.h"
 #include "platform/framework/text.h"
 #include "platform/framework/window.h"
 
@@ -26,12 +28,27 @@ constexpr int kWheelStep = 120;
 // How often a list holding the keyboard looks for a press outside it; a
 // person's click holds the button down for several times as long.
 constexpr int kFocusWatchInterval = 5;
+// How long the cells whose text needs other fonts wait for their frame: the
+// event loop goes idle once, which sends the frame before it to the display.
+constexpr int kOtherFontsDelay = 5;
 
 struct Row {
   std::vector<std::string> cells;
   std::string tag;
   bool selected = false;
 };
+
+// Whether the font itself lacks a character of the text, which the toolkit
+// then looks for in other fonts: it asks fontconfig for a list of them and
+// matches them one by one, the slowest part of drawing a line.
+bool NeedsOtherFonts(const QFont& font, const QString& text) {
+  const QRawFont own = QRawFont::fromFont(font);
+  if (!own.isValid()) return false;
+  for (const char32_t c : text.toUcs4()) {
+    if (!own.supportsCharacter(c)) return true;
+  }
+  return false;
+}
 
 }  // namespace
 
@@ -145,7 +162,12 @@ class ListboxWidget final : public QAbstractScrollArea {
   Listbox& list_;
   bool pressHandled_ = false;
   QPoint wheelRest_;
+  // Set while the cells whose text needs other fonts are drawn: for every
+  // list, since a list that lies over or under another one paints with it.
+  static bool drawingOtherFonts_;
 };
+
+bool ListboxWidget::drawingOtherFonts_ = false;
 
 void ListboxWidget::paintEvent(QPaintEvent* event) {
   QPainter painter(viewport());
@@ -160,6 +182,10 @@ void ListboxWidget::paintEvent(QPaintEvent* event) {
   // The cells are sized in pixels, and so is their text.
   if (impl.textSize > 0) listFont.setPixelSize(static_cast<int>(std::lround(impl.textSize)));
 
+  // Cells whose text needs other fonts are drawn in a frame of their own
+  // right after this one, so that the rest shows without waiting for the
+  // search for those fonts.
+  QRegion later;
   for (int row = first; row < list_.ListCount() && (row - first) * rowHeight < height; ++row) {
     const int top = (row - first) * rowHeight;
     int left = 0;
@@ -178,8 +204,8 @@ void ListboxWidget::paintEvent(QPaintEvent* event) {
           selected) {
         painter.fillRect(0, 0, cell.width(), cell.height(), palette().highlight());
       }
-      const QColor text = selected ? palette().highlightedText().color() : palette().text().color();
-      g.SetForeColor(RGB(text.red(), text.green(), text.blue()));
+      const QColor textColour = selected ? palette().highlightedText().color() : palette().text().color();
+      g.SetForeColor(RGB(textColour.red(), textColour.green(), textColour.blue()));
       const int baseline = (rowHeight + painter.fontMetrics().ascent() - painter.fontMetrics().descent()) / 2;
       if (!Dispatch("Listbox.CellTextPaint",
                     [&] { return list_.Event_CellTextPaint(g, row, column, kTextPadding, baseline); })) {
@@ -188,12 +214,24 @@ void ListboxWidget::paintEvent(QPaintEvent* event) {
         const Qt::Alignment horizontal = alignment == Listbox::Alignment::Center  ? Qt::AlignHCenter
                                          : alignment == Listbox::Alignment::Right ? Qt::AlignRight
                                                                          : Qt::AlignLeft;
-        painter.drawText(QRect(kTextPadding, 0, cell.width() - 2 * kTextPadding, cell.height()),
-                         horizontal | Qt::AlignVCenter | Qt::TextSingleLine,
-                         QString::fromStdString(list_.Cell(row, column)));
+        const QString text = QString::fromStdString(list_.Cell(row, column));
+        if (!drawingOtherFonts_ && !Snapshot::Drawing() && NeedsOtherFonts(painter.font(), text)) {
+          later += cell;
+        } else {
+          painter.drawText(QRect(kTextPadding, 0, cell.width() - 2 * kTextPadding, cell.height()),
+                           horizontal | Qt::AlignVCenter | Qt::TextSingleLine, text);
+        }
       }
       painter.restore();
     }
+  }
+
+  if (!later.isEmpty()) {
+    QTimer::singleShot(kOtherFontsDelay, this, [this, later] {
+      drawingOtherFonts_ = true;
+      viewport()->repaint(later);
+      drawingOtherFonts_ = false;
+    });
   }
 
   const QPen dotted(palette().mid().color(), 1, Qt::DotLine);

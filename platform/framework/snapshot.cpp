@@ -7,14 +7,21 @@
 #include "platform/framework/window.h"
 
 namespace platform {
+namespace {
+bool drawing = false;
+}  // namespace
 
 struct Snapshot::Impl {
   QImage image;
 };
 
 Snapshot::Snapshot(const Window& window) : impl_(std::make_unique<Impl>()) {
+  drawing = true;
   impl_->image = window.NativeWidget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  drawing = false;
 }
+
+bool Snapshot::Drawing() { return drawing; }
 
 Snapshot::~Snapshot() = default;
 

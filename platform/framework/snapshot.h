@@ -20,6 +20,9 @@ class Snapshot {
   int Height() const;
   // The opaque colour at that point of the content area.
   Color Pixel(int x, int y) const;
+  // Whether a snapshot is being drawn: what a control would leave to a
+  // later frame on the display comes into the snapshot at once.
+  static bool Drawing();
 
  private:
   struct Impl;

@@ -222,6 +222,42 @@ TEST_F(ControlsTest, TextPaintSetsTheColourTheListDrawsTheTextIn) {
   EXPECT_LT(ink.green, 60);
 }
 
+// Two lists, the second over part of the first, each with a row of full
+// blocks, which the desktop's font lacks: their cells wait for a frame of
+// their own, and a list over another one paints with it.
+class OverlappingListsWindow : public platform::Window {
+ public:
+  OverlappingListsWindow() {
+    SetWidth(300);
+    SetHeight(200);
+    under = AddControl<Listbox>("Under");
+    under->SetBounds(10, 10, 200, 100);
+    over = AddControl<Listbox>("Over");
+    over->SetBounds(30, 20, 150, 60);
+    for (Listbox* list : {&*under, &*over}) {
+      list->SetDefaultRowHeight(20);
+      list->AddRow({"\u2588\u2588\u2588"});
+      list->CellTextPaint = [this](platform::Graphics&, int, int, int, int) {
+        ++paints;
+        return false;
+      };
+    }
+  }
+  platform::Ref<Listbox> under;
+  platform::Ref<Listbox> over;
+  int paints = 0;
+};
+
+TEST_F(ControlsTest, ListsOverEachOtherGoIdleOnceTheirCellsNeedingOtherFontsAreDrawn) {
+  const platform::Ref<OverlappingListsWindow> lists = platform::New<OverlappingListsWindow>();
+  platform::Runtime::Current().RunFor(300);
+  EXPECT_GT(lists->paints, 0);
+  lists->paints = 0;
+  platform::Runtime::Current().RunFor(300);
+  EXPECT_EQ(lists->paints, 0);
+  lists->Close();
+}
+
 TEST_F(ControlsTest, TheListTakesTheKeyboardUntilItHidesOrAPressLandsOutsideIt) {
   AddRows(3);
   std::vector<std::string> events;

@@ -429,6 +429,10 @@ class Session:
         self._processes.append(proc)
         return proc
 
+    def end(self, proc):
+        """Ends a process started here, with its process group, and waits for it."""
+        self._end(proc)
+
     def start_tovalith(self, *args, env=None):
         return self.start([tovalith_bin(), *args], name="Tovalith", env=env)
 
