@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QFontDatabase>
 #include <QTimer>
 #include <unistd.h>
 
@@ -12,23 +11,13 @@
 #include <cstdlib>
 #include <memory>
 #include <stdexcept>
-#include <thread>
 
 #include "platform/x11/x11input.h"
 
 namespace platform {
 namespace {
-
 Runtime* current = nullptr;
 std::unique_ptr<QCoreApplication> qtApp;
-// Fontconfig reads its caches (with a cold cache: every font file) the
-// first time anyone asks it anything, and the toolkit then lists every font
-// into its font database; the first window that draws text waits for both.
-// This thread does both while the program makes its windows. The database
-// holds its lock meanwhile, so a window that draws text waits for it rather
-// than asking fontconfig a second time.
-std::thread fontPreparation;
-
 }  // namespace
 
 Runtime::Runtime(int& argc, char** argv, RuntimeKind kind) {
@@ -36,7 +25,6 @@ Runtime::Runtime(int& argc, char** argv, RuntimeKind kind) {
   if (kind == RuntimeKind::Windowed) {
     qtApp = std::make_unique<QApplication>(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
-    fontPreparation = std::thread([] { QFontDatabase::families(); });
   } else {
     qtApp = std::make_unique<QCoreApplication>(argc, argv);
   }
@@ -44,7 +32,6 @@ Runtime::Runtime(int& argc, char** argv, RuntimeKind kind) {
 }
 
 Runtime::~Runtime() {
-  if (fontPreparation.joinable()) fontPreparation.join();
   qtApp.reset();
   current = nullptr;
 }
