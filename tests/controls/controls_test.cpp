@@ -258,6 +258,45 @@ TEST_F(ControlsTest, ListsOverEachOtherGoIdleOnceTheirCellsNeedingOtherFontsAreD
   lists->Close();
 }
 
+// A list over another one, both with rows the desktop's font has.
+class ListOverPlainRowsWindow : public platform::Window {
+ public:
+  ListOverPlainRowsWindow() {
+    SetWidth(300);
+    SetHeight(200);
+    under = AddControl<Listbox>("Under");
+    under->SetBounds(10, 10, 200, 100);
+    over = AddControl<Listbox>("Over");
+    over->SetBounds(30, 20, 150, 60);
+    for (Listbox* list : {&*under, &*over}) list->SetDefaultRowHeight(20);
+    for (int row = 0; row < 5; ++row) under->AddRow({"abc"});
+    under->CellTextPaint = [this](platform::Graphics&, int, int, int, int) {
+      ++underPaints;
+      return false;
+    };
+  }
+  platform::Ref<Listbox> under;
+  platform::Ref<Listbox> over;
+  int underPaints = 0;
+};
+
+// The frame that draws the cells needing other fonts draws those cells
+// only, not the list under them once more.
+TEST_F(ControlsTest, CellsNeedingOtherFontsCostTheListUnderThemNoFrameOfItsOwn) {
+  const platform::Ref<ListOverPlainRowsWindow> lists = platform::New<ListOverPlainRowsWindow>();
+  platform::Runtime::Current().RunFor(300);
+  lists->underPaints = 0;
+  lists->over->AddRow({"abc"});
+  platform::Runtime::Current().RunFor(300);
+  const int plainRow = lists->underPaints;
+  EXPECT_GT(plainRow, 0);
+  lists->underPaints = 0;
+  lists->over->AddRow({"\u2588\u2588\u2588"});
+  platform::Runtime::Current().RunFor(300);
+  EXPECT_EQ(lists->underPaints, plainRow);
+  lists->Close();
+}
+
 TEST_F(ControlsTest, TheListTakesTheKeyboardUntilItHidesOrAPressLandsOutsideIt) {
   AddRows(3);
   std::vector<std::string> events;
