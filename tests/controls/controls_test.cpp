@@ -222,20 +222,29 @@ TEST_F(ControlsTest, TextPaintSetsTheColourTheListDrawsTheTextIn) {
   EXPECT_LT(ink.green, 60);
 }
 
-// Two lists, the second over part of the first, each with a row of full
-// blocks, which the desktop's font lacks: their cells wait for a frame of
-// their own, and a list over another one paints with it.
-class OverlappingListsWindow : public platform::Window {
+// Two lists, the second over part of the first.
+class TwoListsWindow : public platform::Window {
  public:
-  OverlappingListsWindow() {
+  TwoListsWindow() {
     SetWidth(300);
     SetHeight(200);
     under = AddControl<Listbox>("Under");
     under->SetBounds(10, 10, 200, 100);
     over = AddControl<Listbox>("Over");
     over->SetBounds(30, 20, 150, 60);
+    for (Listbox* list : {&*under, &*over}) list->SetDefaultRowHeight(20);
+  }
+  platform::Ref<Listbox> under;
+  platform::Ref<Listbox> over;
+};
+
+// Each list with a row of full blocks, which the desktop's font lacks:
+// their cells wait for a frame of their own, and a list over another one
+// paints with it.
+class OverlappingListsWindow : public TwoListsWindow {
+ public:
+  OverlappingListsWindow() {
     for (Listbox* list : {&*under, &*over}) {
-      list->SetDefaultRowHeight(20);
       list->AddRow({"\u2588\u2588\u2588"});
       list->CellTextPaint = [this](platform::Graphics&, int, int, int, int) {
         ++paints;
@@ -243,8 +252,6 @@ class OverlappingListsWindow : public platform::Window {
       };
     }
   }
-  platform::Ref<Listbox> under;
-  platform::Ref<Listbox> over;
   int paints = 0;
 };
 
@@ -258,25 +265,16 @@ TEST_F(ControlsTest, ListsOverEachOtherGoIdleOnceTheirCellsNeedingOtherFontsAreD
   lists->Close();
 }
 
-// A list over another one, both with rows the desktop's font has.
-class ListOverPlainRowsWindow : public platform::Window {
+// The list under the other one with rows the desktop's font has.
+class ListOverPlainRowsWindow : public TwoListsWindow {
  public:
   ListOverPlainRowsWindow() {
-    SetWidth(300);
-    SetHeight(200);
-    under = AddControl<Listbox>("Under");
-    under->SetBounds(10, 10, 200, 100);
-    over = AddControl<Listbox>("Over");
-    over->SetBounds(30, 20, 150, 60);
-    for (Listbox* list : {&*under, &*over}) list->SetDefaultRowHeight(20);
     for (int row = 0; row < 5; ++row) under->AddRow({"abc"});
     under->CellTextPaint = [this](platform::Graphics&, int, int, int, int) {
       ++underPaints;
       return false;
     };
   }
-  platform::Ref<Listbox> under;
-  platform::Ref<Listbox> over;
   int underPaints = 0;
 };
 
