@@ -228,8 +228,14 @@ void ListboxWidget::paintEvent(QPaintEvent* event) {
 
   if (!later.isEmpty()) {
     QTimer::singleShot(kOtherFontsDelay, this, [this, later] {
+      // The list fills what it paints: told so for this repaint, the
+      // toolkit draws these cells alone instead of everything under them
+      // first. Not for good, since then a repaint of the list's frame would
+      // leave the rows out, taking them for drawn by the list itself.
       drawingOtherFonts_ = true;
+      viewport()->setAttribute(Qt::WA_OpaquePaintEvent, true);
       viewport()->repaint(later);
+      viewport()->setAttribute(Qt::WA_OpaquePaintEvent, false);
       drawingOtherFonts_ = false;
     });
   }

@@ -222,20 +222,29 @@ TEST_F(ControlsTest, TextPaintSetsTheColourTheListDrawsTheTextIn) {
   EXPECT_LT(ink.green, 60);
 }
 
-// Two lists, the second over part of the first, each with a row of full
-// blocks, which the desktop's font lacks: their cells wait for a frame of
-// their own, and a list over another one paints with it.
-class OverlappingListsWindow : public platform::Window {
+// Two lists, the second over part of the first.
+class TwoListsWindow : public platform::Window {
  public:
-  OverlappingListsWindow() {
+  TwoListsWindow() {
     SetWidth(300);
     SetHeight(200);
     under = AddControl<Listbox>("Under");
     under->SetBounds(10, 10, 200, 100);
     over = AddControl<Listbox>("Over");
     over->SetBounds(30, 20, 150, 60);
+    for (Listbox* list : {&*under, &*over}) list->SetDefaultRowHeight(20);
+  }
+  platform::Ref<Listbox> under;
+  platform::Ref<Listbox> over;
+};
+
+// Each list with a row of full blocks, which the desktop's font lacks:
+// their cells wait for a frame of their own, and a list over another one
+// paints with it.
+class OverlappingListsWindow : public TwoListsWindow {
+ public:
+  OverlappingListsWindow() {
     for (Listbox* list : {&*under, &*over}) {
-      list->SetDefaultRowHeight(20);
       list->AddRow({"\u2588\u2588\u2588"});
       list->CellTextPaint = [this](platform::Graphics&, int, int, int, int) {
         ++paints;
@@ -243,8 +252,6 @@ class OverlappingListsWindow : public platform::Window {
       };
     }
   }
-  platform::Ref<Listbox> under;
-  platform::Ref<Listbox> over;
   int paints = 0;
 };
 
@@ -255,6 +262,36 @@ TEST_F(ControlsTest, ListsOverEachOtherGoIdleOnceTheirCellsNeedingOtherFontsAreD
   lists->paints = 0;
   platform::Runtime::Current().RunFor(300);
   EXPECT_EQ(lists->paints, 0);
+  lists->Close();
+}
+
+// The list under the other one with rows the desktop's font has.
+class ListOverPlainRowsWindow : public TwoListsWindow {
+ public:
+  ListOverPlainRowsWindow() {
+    for (int row = 0; row < 5; ++row) under->AddRow({"abc"});
+    under->CellTextPaint = [this](platform::Graphics&, int, int, int, int) {
+      ++underPaints;
+      return false;
+    };
+  }
+  int underPaints = 0;
+};
+
+// The frame that draws the cells needing other fonts draws those cells
+// only, not the list under them once more.
+TEST_F(ControlsTest, CellsNeedingOtherFontsCostTheListUnderThemNoFrameOfItsOwn) {
+  const platform::Ref<ListOverPlainRowsWindow> lists = platform::New<ListOverPlainRowsWindow>();
+  platform::Runtime::Current().RunFor(300);
+  lists->underPaints = 0;
+  lists->over->AddRow({"abc"});
+  platform::Runtime::Current().RunFor(300);
+  const int plainRow = lists->underPaints;
+  EXPECT_GT(plainRow, 0);
+  lists->underPaints = 0;
+  lists->over->AddRow({"\u2588\u2588\u2588"});
+  platform::Runtime::Current().RunFor(300);
+  EXPECT_EQ(lists->underPaints, plainRow);
   lists->Close();
 }
 
