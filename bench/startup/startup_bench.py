@@ -190,6 +190,17 @@ def measure_start(runner, program, settle, idle):
         return figures
     finally:
         runner.s.end(probe)
+        # The program ends on the signal in its own time: the next start
+        # must not find it still running (and hand over to it).
+        wait_until(lambda: not running(pid), 10, f"{program.name} to end")
+
+
+def running(pid):
+    try:
+        with open(f"/proc/{pid}/stat", encoding="utf-8") as f:
+            return f.read().rsplit(")", 1)[1].split()[0] != "Z"
+    except FileNotFoundError:
+        return False
 
 
 def grid_clicks(window, count):
@@ -232,6 +243,17 @@ def measure_font_list(runner, program, settle, clicks):
         return figures
     finally:
         runner.s.end(probe)
+        # The program ends on the signal in its own time: the next start
+        # must not find it still running (and hand over to it).
+        wait_until(lambda: not running(pid), 10, f"{program.name} to end")
+
+
+def running(pid):
+    try:
+        with open(f"/proc/{pid}/stat", encoding="utf-8") as f:
+            return f.read().rsplit(")", 1)[1].split()[0] != "Z"
+    except FileNotFoundError:
+        return False
 
 
 STARTUP_FIGURES = (
