@@ -9,12 +9,11 @@
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
+#include <cctype>
+#include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <regex>
+#include <cstring>
 #include <set>
-#include <sstream>
 
 #include "platform/framework/bundle.h"
 #include "platform/framework/instance.h"
@@ -107,8 +106,7 @@ std::optional<std::string> RulesWithoutFolders(const std::string& path) {
     return std::nullopt;
   }
   if (!text) return std::nullopt;
-  static const std::regex folder(R"(<dir\b[^>]*/>|<dir\b[^>]*>[^<]*</dir\s*>)");
-  return std::regex_replace(*text, folder, "");
+  return WithoutFontFolders(*text);
 }
 
 // The rules files, each once, in order.
@@ -151,14 +149,21 @@ FcConfig* LimitedConfig(const FirstFrameFonts& fonts) {
 // The font files the process has open: FreeType maps each font it reads.
 std::set<std::string> MappedFiles() {
   std::set<std::string> files;
-  std::ifstream maps("/proc/self/maps");
-  std::string line;
-  while (std::getline(maps, line)) {
-    const size_t slash = line.find(" /");
-    if (slash != std::string::npos) files.insert(line.substr(slash + 1));
+  FILE* maps = std::fopen("/proc/self/maps", "re");
+  if (maps == nullptr) return files;
+  char* line = nullptr;
+  size_t capacity = 0;
+  ssize_t length = 0;
+  while ((length = getline(&line, &capacity, maps)) > 0) {
+    if (line[length - 1] == '\n') line[length - 1] = '\0';
+    if (const char* path = std::strstr(line, " /")) files.insert(path + 1);
   }
+  std::free(line);
+  std::fclose(maps);
   return files;
 }
+
+std::string FileName(const std::string& path) { return path.substr(path.rfind('/') + 1); }
 
 // The fonts fontconfig knows whose files the process has open, by the
 // paths fontconfig gives them (a link's path, where the map holds its
@@ -166,7 +171,7 @@ std::set<std::string> MappedFiles() {
 std::vector<std::string> FontsInUse() {
   std::set<std::string> mapped = MappedFiles();
   std::set<std::string> names;
-  for (const std::string& file : mapped) names.insert(std::filesystem::path(file).filename().string());
+  for (const std::string& file : mapped) names.insert(FileName(file));
   std::set<std::string> fonts;
   FcPattern* any = FcPatternCreate();
   FcObjectSet* fileOnly = FcObjectSetBuild(FC_FILE, nullptr);
@@ -175,10 +180,11 @@ std::vector<std::string> FontsInUse() {
       FcChar8* file = nullptr;
       if (FcPatternGetString(set->fonts[i], FC_FILE, 0, &file) != FcResultMatch) continue;
       const std::string path = reinterpret_cast<const char*>(file);
-      if (names.count(std::filesystem::path(path).filename().string()) == 0) continue;
-      std::error_code error;
-      const std::string real = std::filesystem::canonical(path, error).string();
-      if (!error && mapped.count(real) != 0) fonts.insert(path);
+      if (names.count(FileName(path)) == 0) continue;
+      if (char* real = realpath(path.c_str(), nullptr)) {
+        if (mapped.count(real) != 0) fonts.insert(path);
+        std::free(real);
+      }
     }
     FcFontSetDestroy(set);
   }
@@ -224,8 +230,7 @@ void Remember() {
   const std::string record = MakeFontRecord(fonts, Watched(fonts.ruleFiles));
   if (fonts.fonts.empty() || record == s.recordRead) return;
   try {
-    std::error_code ignored;
-    std::filesystem::create_directories(CacheHome(), ignored);
+    mkdir(CacheHome().c_str(), 0700);
     ReplaceFile(FontRecordPath(), record);
   } catch (const IOException& e) {
     System::DebugLog(std::string("The first frame's fonts are not remembered: ") + e.what());
@@ -297,6 +302,28 @@ class FirstFrameWatcher final : public QObject {
 };
 
 }  // namespace
+
+std::string WithoutFontFolders(std::string text) {
+  size_t at = 0;
+  while ((at = text.find("<dir", at)) != std::string::npos) {
+    const char next = at + 4 < text.size() ? text[at + 4] : '\0';
+    if (next != '>' && next != '/' && std::isspace(static_cast<unsigned char>(next)) == 0) {
+      at += 4;
+      continue;
+    }
+    const size_t tagEnd = text.find('>', at);
+    if (tagEnd == std::string::npos) break;
+    size_t end = tagEnd + 1;
+    if (text[tagEnd - 1] != '/') {
+      const size_t close = text.find("</dir", tagEnd);
+      const size_t closeEnd = close == std::string::npos ? close : text.find('>', close);
+      if (closeEnd == std::string::npos) break;
+      end = closeEnd + 1;
+    }
+    text.erase(at, end - at);
+  }
+  return text;
+}
 
 std::string FontRecordPath() { return CacheHome() + "/" + BundleIdentifier() + "-fonts"; }
 

@@ -51,6 +51,10 @@ std::string MakeFontRecord(const FirstFrameFonts& fonts, const std::vector<std::
 // when the text is no record or anything changed.
 std::optional<FirstFrameFonts> ReadFontRecord(std::string_view text);
 
+// A fontconfig rules text without its font folders (its <dir> elements),
+// which would have fontconfig read every font in them.
+std::string WithoutFontFolders(std::string rules);
+
 // Where the record lives: in the user's cache folder.
 std::string FontRecordPath();
 

@@ -148,3 +148,26 @@ TEST_F(FontRecordTest, NamesALineBreakOrTabWouldSplitAreNotRemembered) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(FontRulesTest, LeaveOutTheFontFoldersAndNothingElse) {
+  const struct {
+    const char* rules;
+    const char* expected;
+  } cases[] = {
+      {"<fontconfig>\n\t<dir>/usr/share/fonts</dir>\n</fontconfig>", "<fontconfig>\n\t\n</fontconfig>"},
+      {"<dir prefix=\"xdg\">fonts</dir><dir>~/.fonts</dir><x/>", "<x/>"},
+      {"<dir salt=\"a\"/><include>conf.d</include>", "<include>conf.d</include>"},
+      {"<dir\n  prefix=\"cwd\">.</dir  >", ""},
+      {"<cachedir>/var/cache/fontconfig</cachedir>", "<cachedir>/var/cache/fontconfig</cachedir>"},
+      {"<directory>kept</directory>", "<directory>kept</directory>"},
+      {"<match><edit name=\"family\"><string>dir</string></edit></match>",
+       "<match><edit name=\"family\"><string>dir</string></edit></match>"},
+      // Cut short: what follows is left for fontconfig to refuse.
+      {"<fontconfig><dir>/usr/share/fonts", "<fontconfig><dir>/usr/share/fonts"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(platform::WithoutFontFolders(c.rules), c.expected) << c.rules;
+}
+
+}  // namespace
