@@ -237,27 +237,24 @@ void Remember() {
   }
 }
 
-// All fonts from now on, and the toolkit reads them again: it draws every
-// window again, with the same fonts for what it drew.
+// All fonts from now on: fontconfig takes them and the toolkit reads them
+// again. What was drawn stays right; the windows are drawn again so that
+// the toolkit's font data for them comes from all fonts.
 void TakeAllFonts() {
-  State& s = state();
-  if (!s.limited) return;
-  s.limited = false;
+  state().limited = false;
   FcConfig* full = FcInitLoadConfigAndFonts();
   FcConfigSetCurrent(full);
   if (full != nullptr) FcConfigDestroy(full);
   QFontDatabasePrivate::instance()->invalidate();
-  for (QWidget* window : QApplication::topLevelWidgets()) {
-    if (window->isVisible()) window->update();
-  }
 }
 
 void FirstFrameShown() {
   State& s = state();
   if (s.firstFrameDone) return;
   s.firstFrameDone = true;
-  delete s.watcher;
-  s.watcher = nullptr;
+  // This may run in one of the watcher's own calls.
+  qApp->removeEventFilter(s.watcher);
+  s.watcher->deleteLater();
   if (s.limited) {
     System::DebugLog("The first frame was drawn from the " + std::to_string(s.rememberedFonts) +
                      " fonts the last start's first frame used");
@@ -428,17 +425,19 @@ void WatchFirstFrame() {
 }
 
 void AllFontsNeeded() {
-  if (!state().firstFrameDone && state().watching) {
-    FirstFrameShown();
-  } else {
-    TakeAllFonts();
-  }
+  if (state().watching) FirstFrameShown();
 }
 
 void FontFamilyAsked(const QString& family) {
   State& s = state();
   if (s.watching && !s.firstFrameDone) s.asked.insert(family.toStdString());
-  if (s.limited && s.known.count(family.toCaseFolded()) == 0) TakeAllFonts();
+  if (s.limited && s.known.count(family.toCaseFolded()) == 0) {
+    TakeAllFonts();
+    // Asked for while drawing, maybe: drawn again, later.
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+      if (window->isVisible()) window->update();
+    }
+  }
 }
 
 }  // namespace platform
