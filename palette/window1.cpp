@@ -35,12 +35,12 @@ namespace {
 constexpr platform::Color kBlack = platform::RGB(0, 0, 0);
 constexpr platform::Color kWhite = platform::RGB(255, 255, 255);
 constexpr platform::Color kBlue = platform::RGB(0, 0, 255);
-// The highest code point paging reaches, far above U+10FFFF.
 // When the font list's rows start to be made, after the palette's first
-// frame even while the font cache is cold; and how many a slice adds, a
-// millisecond's work or so.
+// frame even while the font cache is cold; and how many rows a slice adds,
+// well under a millisecond's work.
 constexpr int kFontRowsDelay = 1000;
 constexpr std::size_t kFontRowsPerSlice = 256;
+// The highest code point paging reaches, far above U+10FFFF.
 constexpr double kHighestPointer = 1991376640;
 // "!", the first printable character after the space.
 constexpr double kLowestPointer = 33;
