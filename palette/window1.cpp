@@ -35,6 +35,11 @@ namespace {
 constexpr platform::Color kBlack = platform::RGB(0, 0, 0);
 constexpr platform::Color kWhite = platform::RGB(255, 255, 255);
 constexpr platform::Color kBlue = platform::RGB(0, 0, 255);
+// When the font list's rows start to be made, after the palette's first
+// frame even while the font cache is cold; and how many rows a slice adds,
+// well under a millisecond's work.
+constexpr int kFontRowsDelay = 1000;
+constexpr std::size_t kFontRowsPerSlice = 256;
 // The highest code point paging reaches, far above U+10FFFF.
 constexpr double kHighestPointer = 1991376640;
 // "!", the first printable character after the space.
@@ -197,6 +202,13 @@ Window1::Window1() {
 
   TimerRetireLbxFonts = MakeTimer(100);
   TimerRetireLbxFonts->Action = [this](Timer& sender) { TimerRetireLbxFonts_Action(sender); };
+  fontRowsTimer_ = MakeTimer(kFontRowsDelay);
+  fontRowsTimer_->Action = [this](Timer& sender) {
+    if (!ListInstalledFontsSlice()) return;
+    // The next slice on the event loop's next turn, after whatever came in.
+    sender.SetPeriod(0);
+    sender.SetMode(Timer::kModeSingle);
+  };
 
   TimerRetireLbxCharts = MakeTimer(100);
   TimerRetireLbxCharts->Action = [this](Timer& sender) { TimerRetireLbxCharts_Action(sender); };
@@ -290,9 +302,11 @@ bool Window1::Listbox1_CellClick(int /*row*/, int /*column*/, int x, int y) {
 
 void Window1::LbxFonts_Open() {
   LbxFonts->SetDefaultRowHeight(static_cast<int>(2 * LbxFonts->TextSize()));
-  // The rows come when the list first shows (FontButton_Action): asking for
-  // the installed fonts loads the desktop's font database, which must not
-  // hold up the palette's first appearance while the font cache is cold.
+  // The rows come in slices a while after the palette shows, or at the
+  // list's first showing if that is sooner: asking for the installed fonts
+  // loads the desktop's font database, which must not hold up the palette's
+  // first appearance while the font cache is cold.
+  fontRowsTimer_->SetMode(Timer::kModeSingle);
 }
 
 bool Window1::LbxFonts_CellTextPaint(platform::Graphics& g, int row, int /*column*/, int /*x*/, int /*y*/) {
@@ -600,7 +614,7 @@ void Window1::Down(double target) {
 
 void Window1::FontButton_Action() {
   if (LbxCharts->Visible()) LbxCharts->SetVisible(false);
-  if (LbxFonts->ListCount() == 0) ListInstalledFonts();
+  ListInstalledFonts();
   LbxFonts->SetVisible(!LbxFonts->Visible());
   // Hiding the list takes its keyboard, and that focus loss arms the retire
   // timer; closing by the button retires nothing, or the timer would hide
@@ -676,9 +690,30 @@ void Window1::BtnAfter_Action() {
 }
 
 void Window1::ListInstalledFonts() {
-  for (const std::string& name : platform::NSFontManagerMBS().availableFonts()) LbxFonts->AddRow({name});
+  fontRowsTimer_->SetMode(Timer::kModeOff);
+  while (ListInstalledFontsSlice()) {
+  }
+}
+
+bool Window1::ListInstalledFontsSlice() {
+  switch (fontRows_) {
+    case FontRows::NotAsked:
+      fontNames_ = platform::NSFontManagerMBS().availableFonts();
+      fontRows_ = FontRows::Adding;
+      return true;
+    case FontRows::Adding:
+      break;
+    case FontRows::Made:
+      return false;
+  }
+  const std::size_t end = std::min(fontNames_.size(), fontNamesAdded_ + kFontRowsPerSlice);
+  for (; fontNamesAdded_ < end; ++fontNamesAdded_) LbxFonts->AddRow({fontNames_[fontNamesAdded_]});
+  if (fontNamesAdded_ < fontNames_.size()) return true;
   LbxFonts->Sort(0);
   for (int row = 0; row < LbxFonts->ListCount(); ++row) LbxFonts->SetRowTag(row, LbxFonts->Cell(row, 0));
+  fontNames_ = {};
+  fontRows_ = FontRows::Made;
+  return false;
 }
 
 void Window1::ShowPage(int row) {

@@ -1,6 +1,7 @@
 #pragma once
 // The palette window: the floating window at the edge of the main screen
 // with the Unicode block list, the character grid and the font list.
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -130,6 +131,16 @@ class Window1 : public platform::Window {
   void ShowPage(int row);
   void ApplyStateLine(int line, const std::string& value);
   void WriteSessionState();
-  // Fills the font list with the installed fonts, sorted by name.
+  // Fills the font list with the installed fonts, sorted by name: what the
+  // slices have not done yet, at once.
   void ListInstalledFonts();
+  // One slice of that work; false once the list is complete.
+  bool ListInstalledFontsSlice();
+
+  // The font list is filled a slice at a time on the event loop soon after
+  // the palette shows, so that its first opening finds the rows made.
+  platform::Ref<platform::Timer> fontRowsTimer_;
+  enum class FontRows { NotAsked, Adding, Made } fontRows_ = FontRows::NotAsked;
+  std::vector<std::string> fontNames_;
+  std::size_t fontNamesAdded_ = 0;
 };

@@ -108,6 +108,15 @@ def cpu_ms(pid):
     return total / 1e6
 
 
+def running(pid):
+    """Whether the process lives (an exited one left unreaped does not)."""
+    try:
+        with open(f"/proc/{pid}/stat", encoding="utf-8") as f:
+            return f.read().rsplit(")", 1)[1].split()[0] != "Z"
+    except FileNotFoundError:
+        return False
+
+
 def noto_fonts(folder):
     """The fonts folder of the unpacked Noto packages, fetched on first use
     with apt-get download and unpacked with dpkg-deb; nothing is installed."""
@@ -167,6 +176,13 @@ class Runner:
         m = re.search(r"pixels_ms ([\d.]+) complete_ms ([\d.]+)", result.stdout.decode())
         return float(m.group(1)), float(m.group(2))
 
+    def end(self, probe, pid):
+        """Ends a program started by start and waits until it has gone: a
+        Tovalith still quitting would take the next one's start as a second
+        launch and let it exit."""
+        self.s.end(probe)
+        wait_until(lambda: not running(pid), 10, f"program {pid} to end")
+
     @staticmethod
     def complete_ms(probe):
         """Exec to the last drawing that changed the content (first_pixels
@@ -189,18 +205,7 @@ def measure_start(runner, program, settle, idle):
             figures["server_cpu_ms"] = cpu_ms(runner.s.server_pid) - server_cpu
         return figures
     finally:
-        runner.s.end(probe)
-        # The program ends on the signal in its own time: the next start
-        # must not find it still running (and hand over to it).
-        wait_until(lambda: not running(pid), 10, f"{program.name} to end")
-
-
-def running(pid):
-    try:
-        with open(f"/proc/{pid}/stat", encoding="utf-8") as f:
-            return f.read().rsplit(")", 1)[1].split()[0] != "Z"
-    except FileNotFoundError:
-        return False
+        runner.end(probe, pid)
 
 
 def grid_clicks(window, count):
@@ -242,18 +247,7 @@ def measure_font_list(runner, program, settle, clicks):
             figures.update({"clicks_rss_mib": rss2 - rss1, "clicks_pss_mib": pss2 - pss1})
         return figures
     finally:
-        runner.s.end(probe)
-        # The program ends on the signal in its own time: the next start
-        # must not find it still running (and hand over to it).
-        wait_until(lambda: not running(pid), 10, f"{program.name} to end")
-
-
-def running(pid):
-    try:
-        with open(f"/proc/{pid}/stat", encoding="utf-8") as f:
-            return f.read().rsplit(")", 1)[1].split()[0] != "Z"
-    except FileNotFoundError:
-        return False
+        runner.end(probe, pid)
 
 
 STARTUP_FIGURES = (

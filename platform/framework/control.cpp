@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleOption>
+#include <QStylePainter>
 #include <QTimer>
 #include <QWidget>
 
@@ -102,6 +103,42 @@ class ArrowsWidget final : public QWidget {
   UpDownArrows& arrows_;
   QTimer repeat_;
   QStyle::SubControl pressed_ = QStyle::SC_None;
+};
+
+// A push button whose caption may sit at its left edge. Drawn here rather
+// than through a style sheet: a style sheet brings the toolkit's style sheet
+// machinery and CSS parser along, about half a megabyte of memory.
+class ButtonWidget final : public QPushButton {
+ public:
+  explicit ButtonWidget(QWidget* parent) : QPushButton(parent) {}
+  bool captionLeft = false;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override {
+    if (!captionLeft) {
+      QPushButton::paintEvent(event);
+      return;
+    }
+    QStylePainter painter(this);
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    painter.drawControl(QStyle::CE_PushButtonBevel, option);
+    // Inside the bevel's frame, with an inset on the left.
+    const int frame = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, this);
+    QRect caption = QStyle::visualRect(option.direction, option.rect,
+                                       option.rect.adjusted(frame + kCaptionInset, frame, -frame, -frame));
+    if (option.state & (QStyle::State_On | QStyle::State_Sunken)) {
+      caption.translate(style()->pixelMetric(QStyle::PM_ButtonShiftHorizontal, &option, this),
+                        style()->pixelMetric(QStyle::PM_ButtonShiftVertical, &option, this));
+    }
+    int flags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextShowMnemonic;
+    if (!style()->styleHint(QStyle::SH_UnderlineShortcut, &option, this)) flags |= Qt::TextHideMnemonic;
+    style()->drawItemText(&painter, caption, flags, option.palette, option.state & QStyle::State_Enabled, option.text,
+                          QPalette::ButtonText);
+  }
+
+ private:
+  static constexpr int kCaptionInset = 6;
 };
 
 class RectangleWidget final : public QWidget {
@@ -204,7 +241,7 @@ void Label::SetAlignment(Alignment alignment) {
 }
 
 BevelButton::BevelButton(Window& owner, std::string name) : Control(owner, std::move(name)) {
-  auto* button = new QPushButton(owner.NativeWidget());
+  auto* button = new ButtonWidget(owner.NativeWidget());
   QObject::connect(button, &QPushButton::clicked, button, [this] { Dispatch("BevelButton.Action", [&] { Event_Action(); }); });
   SetWidget(button);
 }
@@ -216,7 +253,8 @@ void BevelButton::SetCaption(const std::string& caption) {
 }
 
 void BevelButton::SetCaptionAlignment(CaptionAlignment alignment) {
-  NativeWidget()->setStyleSheet(alignment == CaptionAlignment::Left ? "text-align: left; padding-left: 6px;" : "");
+  static_cast<ButtonWidget*>(NativeWidget())->captionLeft = alignment == CaptionAlignment::Left;
+  Invalidate();
 }
 
 void BevelButton::SetTextFont(const std::string& font) {

@@ -2,6 +2,7 @@
 
 #include <QAbstractScrollArea>
 #include <QApplication>
+#include <QFontDatabase>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -12,6 +13,9 @@
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <utility>
+#include <vector>
 
 #include "platform/framework/dispatch.h"
 #include "platform/framework/input.h"
@@ -43,6 +47,16 @@ struct Row {
 // then looks for in other fonts: it asks fontconfig for a list of them and
 // matches them one by one, the slowest part of drawing a line.
 bool NeedsOtherFonts(const QFont& font, const QString& text) {
+  // Latin letters in a family that fontconfig lists without the Latin
+  // script (a font for Arabic, say) are taken as lacking, without loading
+  // the font: the answer only decides which frame draws the text.
+  const bool latinLetters = std::any_of(text.begin(), text.end(), [](QChar c) {
+    return c.unicode() < 0x80 && c.isLetter();
+  });
+  if (latinLetters) {
+    const QList<QFontDatabase::WritingSystem> systems = QFontDatabase::writingSystems(font.family());
+    if (!systems.isEmpty() && !systems.contains(QFontDatabase::Latin)) return true;
+  }
   const QRawFont own = QRawFont::fromFont(font);
   if (!own.isValid()) return false;
   for (const char32_t c : text.toUcs4()) {
@@ -405,12 +419,24 @@ void Listbox::SetRowTag(int row, const std::string& tag) {
 }
 
 void Listbox::Sort(int column) {
-  std::stable_sort(impl_->rows.begin(), impl_->rows.end(), [column](const Row& a, const Row& b) {
-    const auto text = [column](const Row& row) {
-      return column < static_cast<int>(row.cells.size()) ? QString::fromStdString(row.cells[column]) : QString();
-    };
-    return text(a).compare(text(b), Qt::CaseInsensitive) < 0;
-  });
+  // Each row's text is converted once, not at every comparison: a list of
+  // all the installed fonts has thousands of rows.
+  struct SortKey {
+    QString text;
+    std::size_t row;
+  };
+  std::vector<SortKey> keys;
+  keys.reserve(impl_->rows.size());
+  for (std::size_t row = 0; row < impl_->rows.size(); ++row) {
+    const std::vector<std::string>& cells = impl_->rows[row].cells;
+    keys.push_back({column < static_cast<int>(cells.size()) ? QString::fromStdString(cells[column]) : QString(), row});
+  }
+  std::stable_sort(keys.begin(), keys.end(),
+                   [](const SortKey& a, const SortKey& b) { return a.text.compare(b.text, Qt::CaseInsensitive) < 0; });
+  std::vector<Row> sorted;
+  sorted.reserve(keys.size());
+  for (const SortKey& key : keys) sorted.push_back(std::move(impl_->rows[key.row]));
+  impl_->rows = std::move(sorted);
   Invalidate();
 }
 

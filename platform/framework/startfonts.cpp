@@ -2,7 +2,6 @@
 
 #include <fontconfig/fontconfig.h>
 #include <sys/stat.h>
-#include <malloc.h>
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -267,9 +266,6 @@ void FirstFrameShown() {
     }
   }
   Remember();
-  // Two font sets were built in turn, and with a cold cache the scan's
-  // leftovers are freed: their pages go back to the system.
-  malloc_trim(0);
 }
 
 // Waits for every window shown at start to be exposed and drawn.

@@ -6,6 +6,7 @@
 #include <X11/extensions/XTest.h>
 
 #include <array>
+#include <string>
 
 #include "platform/x11/keymap.h"
 
@@ -22,7 +23,7 @@ constexpr int kLoanMilliseconds = 1000;
 // receiving application sees the calls in the order they were made.
 class X11KeyInjector final : public KeyInjector {
  public:
-  explicit X11KeyInjector(x11::DisplayPtr display) : display_(std::move(display)) {
+  explicit X11KeyInjector(std::string displayName) : displayName_(std::move(displayName)) {
     loanEnd_.setSingleShot(true);
     loanEnd_.setInterval(kLoanMilliseconds);
     QObject::connect(&loanEnd_, &QTimer::timeout, [this] { EndLoan(); });
@@ -33,6 +34,7 @@ class X11KeyInjector final : public KeyInjector {
   void ModifierKey(Modifier modifier, bool down) override {
     KeyCode& held = held_[static_cast<size_t>(modifier)];
     if (down && held == 0) {
+      if (Connect() == nullptr) return;
       held = ModifierKeycode(modifier);
       if (held != 0) Send(held, true);
     } else if (!down && held != 0) {
@@ -43,7 +45,8 @@ class X11KeyInjector final : public KeyInjector {
   }
 
   void Tap(Key key) override {
-    Display* dpy = display_.get();
+    Display* dpy = Connect();
+    if (dpy == nullptr) return;
     const KeySym keysym = x11::KeySyms(key).front();
     const x11::Keymap keymap(dpy);
     KeyCode code = keymap.Unshifted(keysym, x11::CurrentGroup(dpy));
@@ -55,6 +58,13 @@ class X11KeyInjector final : public KeyInjector {
   }
 
  private:
+  // The connection is made for the first key sent rather than at start:
+  // until then it would only hold memory.
+  Display* Connect() {
+    if (!display_) display_ = x11::OpenDisplay(displayName_.empty() ? nullptr : displayName_.c_str());
+    return display_.get();
+  }
+
   KeyCode ModifierKeycode(Modifier modifier) const {
     Display* dpy = display_.get();
     const x11::Keymap keymap(dpy);
@@ -103,6 +113,7 @@ class X11KeyInjector final : public KeyInjector {
     XFlush(display_.get());
   }
 
+  std::string displayName_;
   x11::DisplayPtr display_;
   std::array<KeyCode, 4> held_{};
   KeyCode lent_ = 0;
@@ -113,14 +124,14 @@ class X11KeyInjector final : public KeyInjector {
 }  // namespace
 
 std::unique_ptr<KeyInjector> MakeX11KeyInjector(const char* displayName) {
-  x11::DisplayPtr display = x11::OpenDisplay(displayName);
+  const x11::DisplayPtr display = x11::OpenDisplay(displayName);
   if (!display) return nullptr;
   int event = 0;
   int error = 0;
   int major = 0;
   int minor = 0;
   if (!XTestQueryExtension(display.get(), &event, &error, &major, &minor)) return nullptr;
-  return std::make_unique<X11KeyInjector>(std::move(display));
+  return std::make_unique<X11KeyInjector>(displayName != nullptr ? displayName : "");
 }
 
 }  // namespace platform

@@ -10,6 +10,7 @@
 #include "platform/framework/control.h"
 #include "platform/framework/listbox.h"
 #include "platform/framework/runtime.h"
+#include "platform/framework/snapshot.h"
 #include "platform/framework/textarea.h"
 #include "platform/framework/window.h"
 #include "platform/kit/remotecontrol.h"
@@ -293,6 +294,41 @@ TEST_F(ControlsTest, CellsNeedingOtherFontsCostTheListUnderThemNoFrameOfItsOwn) 
   platform::Runtime::Current().RunFor(300);
   EXPECT_EQ(lists->underPaints, plainRow);
   lists->Close();
+}
+
+// Latin letters in a font for another script: the row is drawn in two
+// frames, and what shows in the end is what one drawing of it all gives.
+TEST_F(ControlsTest, LettersTheRowsFontLacksAreDrawnInTheEndAsInOneDrawing) {
+  const std::string family = testing_support::FamilyWithoutLatin();
+  if (family.empty()) GTEST_SKIP() << "no font without the Latin script is installed";
+  list().SetColumnCount(1);
+  list().SetColumnWidths("");
+  list().AddRow({family});
+  list().AddRow({"abc"});
+  int familyRowPaints = 0;
+  list().CellTextPaint = [&](platform::Graphics& g, int row, int, int, int) {
+    if (row == 0) {
+      ++familyRowPaints;
+      g.SetTextFont(family);
+    }
+    return false;
+  };
+  platform::Runtime::Current().RunFor(300);
+  EXPECT_GE(familyRowPaints, 2) << "the row's text waits for a frame of its own";
+  const std::vector<platform::Color> shown = testing_support::ShownPixels(list());
+  const platform::Snapshot drawn(*window);
+  ASSERT_EQ(static_cast<int>(shown.size()), list().Width() * list().Height());
+  int differing = 0;
+  int ink = 0;
+  for (int y = 0; y < list().Height(); ++y) {
+    for (int x = 0; x < list().Width(); ++x) {
+      const platform::Color pixel = shown[y * list().Width() + x];
+      differing += pixel != drawn.Pixel(list().Left() + x, list().Top() + y);
+      ink += y < list().RowHeight() && pixel != shown[0];
+    }
+  }
+  EXPECT_EQ(differing, 0);
+  EXPECT_GT(ink, 50) << "the family's name shows";
 }
 
 TEST_F(ControlsTest, TheListTakesTheKeyboardUntilItHidesOrAPressLandsOutsideIt) {

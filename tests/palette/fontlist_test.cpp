@@ -24,6 +24,11 @@ std::string Upper(std::string text) {
   return text;
 }
 
+std::string Lower(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
 class FontListTest : public PaletteTest {
  protected:
   platform::Listbox& fonts() { return *palette->LbxFonts; }
@@ -80,6 +85,35 @@ TEST_F(FontListTest, RowsAreTheInstalledFontsSortedByNameEachTaggedWithItsName) 
   palette->FontButton_Action();
   palette->FontButton_Action();
   EXPECT_EQ(fonts().ListCount(), static_cast<int>(expected.size()));
+}
+
+// The rows are made while the palette stands idle, a slice at a time, so
+// that the first opening finds them: the same names in the same order as a
+// fill at the opening gives.
+TEST_F(FontListTest, RowsAreMadeWhileThePaletteIsIdleBeforeTheListFirstShows) {
+  EXPECT_EQ(fonts().ListCount(), 0);
+  // The tags are set last, once the rows are sorted.
+  for (int waited = 0; waited < 10000 && (fonts().ListCount() == 0 || fonts().RowTag(0).empty()); waited += 50) {
+    platform::Runtime::Current().RunFor(50);
+  }
+  EXPECT_FALSE(fonts().Visible());
+  std::vector<std::string> installed = platform::NSFontManagerMBS().availableFonts();
+  ASSERT_EQ(fonts().ListCount(), static_cast<int>(installed.size()));
+  std::vector<std::string> rows;
+  for (int row = 0; row < fonts().ListCount(); ++row) {
+    rows.push_back(fonts().Cell(row, 0));
+    EXPECT_EQ(fonts().RowTag(row), rows.back()) << row;
+    if (row > 0) {
+      EXPECT_LE(Lower(rows[row - 1]), Lower(rows[row])) << row;
+    }
+  }
+  std::vector<std::string> names = rows;
+  std::sort(names.begin(), names.end());
+  std::sort(installed.begin(), installed.end());
+  EXPECT_EQ(names, installed);
+  // The opening takes them as they are.
+  Open();
+  for (int row = 0; row < fonts().ListCount(); ++row) EXPECT_EQ(fonts().Cell(row, 0), rows[row]) << row;
 }
 
 TEST_F(FontListTest, FirstPressShowsTheListOnTheCaptionsFontWithTheKeyboardSecondHidesItPickingNothing) {

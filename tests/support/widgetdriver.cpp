@@ -1,9 +1,12 @@
 #include "tests/support/widgetdriver.h"
 
 #include <QApplication>
+#include <QFontDatabase>
 #include <QImage>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QPixmap>
+#include <QScreen>
 #include <QTest>
 #include <QWheelEvent>
 #include <QWidget>
@@ -77,6 +80,28 @@ void Type(const std::string& key) {
 
 platform::Color PixelAt(const platform::Control& control, int x, int y) {
   return platform::Snapshot(control.Owner()).Pixel(control.Left() + x, control.Top() + y);
+}
+
+std::vector<platform::Color> ShownPixels(const platform::Control& control) {
+  const QWidget* widget = control.NativeWidget();
+  const QPoint origin = widget->mapTo(widget->window(), QPoint(0, 0));
+  const QImage shown = QGuiApplication::primaryScreen()
+                           ->grabWindow(widget->window()->winId(), origin.x(), origin.y(), widget->width(),
+                                        widget->height())
+                           .toImage();
+  std::vector<platform::Color> pixels;
+  for (int y = 0; y < shown.height(); ++y) {
+    for (int x = 0; x < shown.width(); ++x) pixels.push_back(FromQ(shown.pixelColor(x, y)));
+  }
+  return pixels;
+}
+
+std::string FamilyWithoutLatin() {
+  for (const QString& family : QFontDatabase::families()) {
+    const QList<QFontDatabase::WritingSystem> systems = QFontDatabase::writingSystems(family);
+    if (!systems.isEmpty() && !systems.contains(QFontDatabase::Latin)) return family.toStdString();
+  }
+  return {};
 }
 
 platform::Color PaintInto(int width, int height, const std::function<void(platform::Graphics&)>& paint) {

@@ -4,6 +4,7 @@
 // own coordinates.
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/framework/color.h"
 #include "platform/framework/control.h"
@@ -27,6 +28,12 @@ void Type(const std::string& key);
 // The colour the window shows at a point of the control, which must lie in
 // the window's content area.
 platform::Color PixelAt(const platform::Control& control, int x, int y);
+// The colours the display shows over the whole control, row by row: what
+// the frames sent so far drew, where PixelAt draws the window afresh.
+std::vector<platform::Color> ShownPixels(const platform::Control& control);
+// An installed font family that fontconfig lists without the Latin script;
+// empty when there is none.
+std::string FamilyWithoutLatin();
 // Runs a paint handler on a white surface of the given size and gives the
 // colour at its centre.
 platform::Color PaintInto(int width, int height, const std::function<void(platform::Graphics&)>& paint);
