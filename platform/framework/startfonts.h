@@ -26,8 +26,8 @@ void StartWithFirstFrameFonts();
 // remembered for the next start.
 void WatchFirstFrame();
 
-// A drawing is about to need fonts beyond the first frame's (the fonts for
-// characters a font lacks): all fonts from now on.
+// Fonts beyond the first frame's are about to be needed (the fonts for
+// characters a font lacks, the list of every font): all fonts from now on.
 void AllFontsNeeded();
 
 // A font family asked for by name (SetFontFamily): a family the remembered
