@@ -5,7 +5,7 @@
 set -euo pipefail
 packages=(
   cmake g++ pkg-config
-  qt6-base-dev qt6-base-dev-tools qt6-l10n-tools libqt6svg6 qt6-image-formats-plugins
+  qt6-base-dev qt6-base-private-dev qt6-base-dev-tools qt6-l10n-tools libqt6svg6 qt6-image-formats-plugins
   libx11-dev libxtst-dev libxi-dev
   fontconfig fonts-dejavu-core
 )

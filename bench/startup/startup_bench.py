@@ -11,7 +11,7 @@ Series:
   warm      the system's fonts, their cache built: Tovalith, a bare Qt
             window drawing one line of text, gucharmap
   cold      the system's fonts with an empty fontconfig cache in every run,
-            as on the first start after fonts were installed
+            as after fontconfig's cache was lost or outdated
   many      about 2,000 font families (Debian's Noto packages unpacked into
             a private folder, used through a fontconfig file of the bench's
             own; nothing is installed), their cache built
@@ -23,6 +23,7 @@ Series:
 import argparse
 import os
 import re
+import shutil
 import statistics
 import subprocess
 import sys
@@ -49,6 +50,11 @@ FONTS_CONF = """<?xml version="1.0"?>
   <include ignore_missing="yes">/etc/fonts/conf.d</include>
 </fontconfig>
 """
+
+
+# Where Tovalith remembers the fonts its first frame drew with, in the
+# cache folder (XDG_CACHE_HOME) of the session.
+FONT_RECORD = "com.orvelsoftware.tovalith-fonts"
 
 
 @dataclass(frozen=True)
@@ -291,12 +297,18 @@ def run_series(name, args, tovalith, peers, noto):
     families = ""
     with Session() as s:
         fixed_env = {}
-        runs = [0]
+        if name == "cold":
+            fixed_env.update(fonts_env(os.path.join(s.root, "cold")))
 
         def env_for_run():
             if name == "cold":
-                runs[0] += 1
-                return fonts_env(os.path.join(s.root, f"cold-{runs[0]}"))
+                # The same fonts and rules in every run, the cache emptied.
+                shutil.rmtree(os.path.join(s.root, "cold", "cache"), ignore_errors=True)
+            if args.forget_fonts:
+                try:
+                    os.remove(os.path.join(s.env["XDG_CACHE_HOME"], FONT_RECORD))
+                except FileNotFoundError:
+                    pass
             return fixed_env
 
         if name in ("many", "fontlist"):
@@ -347,6 +359,8 @@ def main():
                         help="idle interval (s) after the memory reading, warm series only; 0 skips it")
     parser.add_argument("--clicks", type=int, default=2000, help="clicks on the grid after the font list")
     parser.add_argument("--before", help="another Tovalith executable (an older build) to run beside this one")
+    parser.add_argument("--forget-fonts", action="store_true",
+                        help="remove the record of Tovalith's first-frame fonts before every run")
     parser.add_argument("--noto", help="where the Noto packages are unpacked (default: BUILD/bench/noto)")
     args = parser.parse_args()
     args.build = os.path.abspath(args.build)

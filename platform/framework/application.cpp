@@ -19,6 +19,7 @@
 #include "platform/framework/dispatch.h"
 #include "platform/framework/instance.h"
 #include "platform/framework/runtime.h"
+#include "platform/framework/startfonts.h"
 #include "platform/framework/system.h"
 #include "platform/framework/window.h"
 #include "platform/kit/keyinjector.h"
@@ -187,7 +188,9 @@ int Run(int argc, char** argv, const std::function<std::unique_ptr<Application>(
       break;
   }
 
+  StartWithFirstFrameFonts();
   Runtime runtime(argc, argv);
+  WatchFirstFrame();
   std::unique_ptr<Application> app;
 
   if (QGuiApplication::platformName() == "xcb") {

@@ -8,6 +8,7 @@
 #include <QPixmap>
 
 #include "platform/framework/bundle.h"
+#include "platform/framework/startfonts.h"
 
 namespace platform {
 namespace {
@@ -55,7 +56,9 @@ void Graphics::SetBold(bool bold) {
 }
 
 void SetFontFamily(QFont& font, const std::string& family) {
-  font.setFamily(family.empty() || family == "System" ? QFont().family() : QString::fromStdString(family));
+  const QString name = family.empty() || family == "System" ? QFont().family() : QString::fromStdString(family);
+  FontFamilyAsked(name);
+  font.setFamily(name);
 }
 
 void Graphics::ApplyFont() {

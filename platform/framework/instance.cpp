@@ -57,6 +57,8 @@ int OpenIfPrivate(const std::string& path, std::string& problem) {
   return -1;
 }
 
+}  // namespace
+
 std::string CacheHome() {
   const char* cache = std::getenv("XDG_CACHE_HOME");
   if (cache != nullptr && cache[0] == '/') return cache;
@@ -67,6 +69,8 @@ std::string CacheHome() {
   }
   return std::string(home) + "/.cache";
 }
+
+namespace {
 
 // A socket path that reaches the entry through the open folder, whatever
 // the folder's own path (and its length, which sun_path limits).

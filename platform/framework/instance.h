@@ -9,6 +9,10 @@
 
 namespace platform {
 
+// The user's cache folder: $XDG_CACHE_HOME, or ~/.cache when that is unset
+// or not an absolute path.
+std::string CacheHome();
+
 class SingleInstance {
  public:
   enum class Role {

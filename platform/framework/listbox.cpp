@@ -20,6 +20,7 @@
 #include "platform/framework/dispatch.h"
 #include "platform/framework/input.h"
 #include "platform/framework/snapshot.h"
+#include "platform/framework/startfonts.h"
 #include "platform/framework/text.h"
 #include "platform/framework/window.h"
 
@@ -246,6 +247,8 @@ void ListboxWidget::paintEvent(QPaintEvent* event) {
       // toolkit draws these cells alone instead of everything under them
       // first. Not for good, since then a repaint of the list's frame would
       // leave the rows out, taking them for drawn by the list itself.
+      // They look through every installed font for the characters.
+      AllFontsNeeded();
       drawingOtherFonts_ = true;
       viewport()->setAttribute(Qt::WA_OpaquePaintEvent, true);
       viewport()->repaint(later);

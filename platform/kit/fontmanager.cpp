@@ -4,9 +4,13 @@
 #include <QSet>
 #include <QStringList>
 
+#include "platform/framework/startfonts.h"
+
 namespace platform {
 
 std::vector<std::string> NSFontManagerMBS::availableFonts() const {
+  // Every installed font, not the first frame's alone.
+  AllFontsNeeded();
   const QStringList families = QFontDatabase::families();
   std::vector<std::string> names;
   QSet<QString> seen;

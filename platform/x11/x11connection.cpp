@@ -51,6 +51,11 @@ void OnQtMessage(QtMsgType type, const QMessageLogContext& context, const QStrin
 
 }  // namespace
 
+void SyncWithX11Server() {
+  auto* x11 = qGuiApp != nullptr ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+  if (x11 != nullptr && x11->display() != nullptr) XSync(x11->display(), False);
+}
+
 void EndWhenX11ServerIsLost(std::function<void()> lost) {
   onLoss = std::move(lost);
   // Xlib's handler is one for the whole process; Qt set its own when it

@@ -13,4 +13,8 @@ namespace platform {
 // what it can but must not wait for the display.
 void EndWhenX11ServerIsLost(std::function<void()> lost);
 
+// Waits until the X server has handled everything Qt sent it (what Qt drew
+// included); nothing without an X display.
+void SyncWithX11Server();
+
 }  // namespace platform
