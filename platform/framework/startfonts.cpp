@@ -173,10 +173,11 @@ std::vector<std::string> FontsInUse() {
   std::set<std::string> names;
   for (const std::string& file : mapped) names.insert(FileName(file));
   std::set<std::string> fonts;
-  FcPattern* any = FcPatternCreate();
-  FcObjectSet* fileOnly = FcObjectSetBuild(FC_FILE, nullptr);
-  if (FcFontSet* set = FcFontList(nullptr, any, fileOnly)) {
-    for (int i = 0; i < set->nfont; ++i) {
+  // Read in place: a list of them made by fontconfig would be thousands of
+  // copies, whose freed memory stays spread between what the toolkit keeps.
+  for (const FcSetName which : {FcSetSystem, FcSetApplication}) {
+    const FcFontSet* set = FcConfigGetFonts(nullptr, which);
+    for (int i = 0; set != nullptr && i < set->nfont; ++i) {
       FcChar8* file = nullptr;
       if (FcPatternGetString(set->fonts[i], FC_FILE, 0, &file) != FcResultMatch) continue;
       const std::string path = reinterpret_cast<const char*>(file);
@@ -186,10 +187,7 @@ std::vector<std::string> FontsInUse() {
         std::free(real);
       }
     }
-    FcFontSetDestroy(set);
   }
-  FcObjectSetDestroy(fileOnly);
-  FcPatternDestroy(any);
   return {fonts.begin(), fonts.end()};
 }
 
