@@ -7,7 +7,7 @@ packages=(
   cmake g++ pkg-config
   qt6-base-dev qt6-base-private-dev qt6-base-dev-tools qt6-l10n-tools libqt6svg6 qt6-image-formats-plugins
   libx11-dev libxtst-dev libxi-dev
-  libfontconfig-dev fontconfig fonts-dejavu-core
+  libfontconfig-dev fontconfig fonts-dejavu-core libpng-dev
 )
 case "${1:-test}" in
   run) ;;

@@ -1,9 +1,11 @@
 #include "platform/framework/graphics.h"
 
+#include <png.h>
+
 #include <QFont>
 #include <cmath>
 #include <QFontMetricsF>
-#include <QImageReader>
+#include <QImage>
 #include <QPainter>
 #include <QPixmap>
 
@@ -15,6 +17,28 @@ namespace {
 
 QColor ToQColor(Color color) { return QColor(color.red, color.green, color.blue, 255 - color.alpha); }
 
+// Every picture is a PNG, read with libpng itself: the toolkit's reader
+// first reads the descriptions of all its image-format plugins, which costs
+// more at start-up than the pictures. The image is the one the toolkit's
+// reader gives: 32-bit pixels, with alpha where the file has it.
+QImage ReadPng(const std::string& path) {
+  png_image png{};
+  png.version = PNG_IMAGE_VERSION;
+  if (png_image_begin_read_from_file(&png, path.c_str()) == 0) return {};
+  const bool alpha = (png.format & PNG_FORMAT_FLAG_ALPHA) != 0;
+  // The toolkit's 32-bit pixel is one word, alpha in its top byte; alpha is
+  // 255 throughout where the file has none.
+  png.format = Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? PNG_FORMAT_BGRA : PNG_FORMAT_ARGB;
+  QImage image(static_cast<int>(png.width), static_cast<int>(png.height),
+               alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+  if (image.isNull() || png_image_finish_read(&png, nullptr, image.bits(),
+                                              static_cast<png_int_32>(image.bytesPerLine()), nullptr) == 0) {
+    png_image_free(&png);
+    return {};
+  }
+  return image;
+}
+
 }  // namespace
 
 Picture::Picture(std::unique_ptr<QPixmap> pixmap) : pixmap_(std::move(pixmap)) {}
@@ -24,11 +48,7 @@ int Picture::Height() const { return pixmap_->height(); }
 const QPixmap& Picture::Pixmap() const { return *pixmap_; }
 
 Ref<Picture> LoadBundlePicture(const std::string& name) {
-  // Every picture is a PNG, which the toolkit reads itself: told so, the
-  // reader asks none of the image-format plugins, each a library to load.
-  QImageReader reader(QString::fromStdString(BundleResourcesPath() + "/" + name + ".png"), "png");
-  reader.setAutoDetectImageFormat(false);
-  const QImage image = reader.read();
+  const QImage image = ReadPng(BundleResourcesPath() + "/" + name + ".png");
   if (image.isNull()) return nullptr;
   return MakeRef<Picture>(std::make_unique<QPixmap>(QPixmap::fromImage(image)));
 }

@@ -197,6 +197,10 @@ void ListboxWidget::paintEvent(QPaintEvent* event) {
   // The cells are sized in pixels, and so is their text.
   if (impl.textSize > 0) listFont.setPixelSize(static_cast<int>(std::lround(impl.textSize)));
 
+  // Worked out once: each width depends on every column's.
+  std::vector<int> columnWidths;
+  for (int column = 0; column < impl.columnCount; ++column) columnWidths.push_back(list_.ColumnWidth(column));
+
   // Cells whose text needs other fonts are drawn in a frame of their own
   // right after this one, so that the rest shows without waiting for the
   // search for those fonts.
@@ -205,7 +209,7 @@ void ListboxWidget::paintEvent(QPaintEvent* event) {
     const int top = (row - first) * rowHeight;
     int left = 0;
     for (int column = 0; column < impl.columnCount && left < width; ++column) {
-      const int cellWidth = list_.ColumnWidth(column);
+      const int cellWidth = columnWidths[column];
       const QRect cell(left, top, cellWidth, rowHeight);
       left += cellWidth;
       if (!event->rect().intersects(cell)) continue;
@@ -266,7 +270,7 @@ void ListboxWidget::paintEvent(QPaintEvent* event) {
   if (impl.vertical == Listbox::GridLines::ThinDotted) {
     int left = 0;
     for (int column = 0; column + 1 < impl.columnCount && left < width; ++column) {
-      left += list_.ColumnWidth(column);
+      left += columnWidths[column];
       painter.drawLine(left - 1, 0, left - 1, height);
     }
   }
