@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFontDatabase>
 #include <QImage>
+#include <QImageReader>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPixmap>
@@ -102,6 +103,28 @@ std::string FamilyWithoutLatin() {
     if (!systems.isEmpty() && !systems.contains(QFontDatabase::Latin)) return family.toStdString();
   }
   return {};
+}
+
+namespace {
+
+// Through a pixmap, as every picture is kept and drawn.
+std::vector<std::uint32_t> Pixels(const QPixmap& pixmap) {
+  const QImage image = pixmap.toImage().convertToFormat(QImage::Format_ARGB32);
+  std::vector<std::uint32_t> pixels;
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) pixels.push_back(image.pixel(x, y));
+  }
+  return pixels;
+}
+
+}  // namespace
+
+std::vector<std::uint32_t> PicturePixels(const platform::Picture& picture) { return Pixels(picture.Pixmap()); }
+
+std::vector<std::uint32_t> ToolkitPngPixels(const std::string& path) {
+  const QImage image = QImageReader(QString::fromStdString(path), "png").read();
+  if (image.isNull()) return {};
+  return Pixels(QPixmap::fromImage(image));
 }
 
 platform::Color PaintInto(int width, int height, const std::function<void(platform::Graphics&)>& paint) {

@@ -2,6 +2,7 @@
 // Input for a control as the window system would deliver it, and a look at
 // what a control or a paint handler drew. Positions are in the control's
 // own coordinates.
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -37,6 +38,11 @@ std::string FamilyWithoutLatin();
 // Runs a paint handler on a white surface of the given size and gives the
 // colour at its centre.
 platform::Color PaintInto(int width, int height, const std::function<void(platform::Graphics&)>& paint);
+
+// A picture's pixels, row by row, as 32-bit ARGB words; and the same for a
+// PNG file as the toolkit's own image reader gives it (empty when it cannot).
+std::vector<std::uint32_t> PicturePixels(const platform::Picture& picture);
+std::vector<std::uint32_t> ToolkitPngPixels(const std::string& path);
 
 // Lets the event loop run: posted work, timers due, repaints.
 void ProcessEvents();
