@@ -99,9 +99,13 @@ std::string InstanceName() {
   return BundleIdentifier() + ".display-" + name;
 }
 
-// Raises Open in the event loop, runs it until Quit, then raises Close.
-int RunEventLoop(Runtime& runtime, Application& app) {
-  QTimer::singleShot(0, [&app] { Dispatch("Application.Open", [&] { app.Event_Open(); }); });
+// Raises Open in the event loop, then runs `opened`; runs the loop until
+// Quit, then raises Close.
+int RunEventLoop(Runtime& runtime, Application& app, const std::function<void()>& opened = {}) {
+  QTimer::singleShot(0, [&app, opened] {
+    Dispatch("Application.Open", [&] { app.Event_Open(); });
+    if (opened) opened();
+  });
   const int code = runtime.Exec();
   Dispatch("Application.Close", [&] { app.Event_Close(); });
   return code;
@@ -188,7 +192,6 @@ int Run(int argc, char** argv, const std::function<std::unique_ptr<Application>(
       break;
   }
 
-  StartWithFirstFrameFonts();
   Runtime runtime(argc, argv);
   WatchFirstFrame();
   std::unique_ptr<Application> app;
@@ -226,7 +229,12 @@ int Run(int argc, char** argv, const std::function<std::unique_ptr<Application>(
   // installed: whole free pages of it go back to the system.
   QTimer::singleShot(kStartSettledMilliseconds, [] { malloc_trim(0); });
 
-  const int code = RunEventLoop(runtime, *app);
+  const int code = RunEventLoop(runtime, *app, [] {
+    // The windows Open showed go to the X server first: the fonts of their
+    // first frame are set up while the window manager maps them.
+    SyncWithX11Server();
+    StartWithFirstFrameFonts();
+  });
   instance.StopServing();
   // The layer's own connections close while the X server is known to be
   // there, before the toolkit's.

@@ -388,6 +388,8 @@ std::optional<FirstFrameFonts> ReadFontRecord(std::string_view text) {
 
 void StartWithFirstFrameFonts() {
   State& s = state();
+  // The toolkit reads the fonts once, at the first font it needs.
+  if (s.firstFrameDone || QFontDatabasePrivate::instance()->populated) return;
   std::optional<std::string> text;
   try {
     text = ReadSmallFile(FontRecordPath());
@@ -407,6 +409,15 @@ void StartWithFirstFrameFonts() {
       for (int n = 0; FcPatternGetString(set->fonts[i], FC_FAMILY, n, &family) == FcResultMatch; ++n) {
         s.known.insert(QString::fromUtf8(reinterpret_cast<const char*>(family)).toCaseFolded());
       }
+    }
+  }
+  // The windows were made before: a family they asked for that is not
+  // remembered needs every font from the start.
+  for (const std::string& family : s.asked) {
+    if (s.known.count(QString::fromStdString(family).toCaseFolded()) == 0) {
+      s.known.clear();
+      FcConfigDestroy(config);
+      return;
     }
   }
   s.rememberedFonts = fonts->fonts.size();

@@ -16,8 +16,10 @@ class QString;
 
 namespace platform {
 
-// Before the toolkit starts: fontconfig holds the remembered fonts alone
-// when the record of them still holds. Nothing changes otherwise.
+// After the windows shown at start have gone to the X server, before any
+// of them draws: fontconfig holds the remembered fonts alone when the record
+// of them still holds, the toolkit has not read the fonts yet and every
+// family asked for so far is one of theirs. Nothing changes otherwise.
 void StartWithFirstFrameFonts();
 
 // After the toolkit started, before any window shows: the first frame is
