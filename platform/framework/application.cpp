@@ -232,7 +232,7 @@ int Run(int argc, char** argv, const std::function<std::unique_ptr<Application>(
   const int code = RunEventLoop(runtime, *app, [] {
     // The windows Open showed go to the X server first: the fonts of their
     // first frame are set up while the window manager maps them.
-    SyncWithX11Server();
+    FlushToX11Server();
     StartWithFirstFrameFonts();
   });
   instance.StopServing();

@@ -56,6 +56,11 @@ void SyncWithX11Server() {
   if (x11 != nullptr && x11->display() != nullptr) XSync(x11->display(), False);
 }
 
+void FlushToX11Server() {
+  auto* x11 = qGuiApp != nullptr ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+  if (x11 != nullptr && x11->connection() != nullptr) xcb_flush(x11->connection());
+}
+
 void EndWhenX11ServerIsLost(std::function<void()> lost) {
   onLoss = std::move(lost);
   // Xlib's handler is one for the whole process; Qt set its own when it

@@ -17,4 +17,8 @@ void EndWhenX11ServerIsLost(std::function<void()> lost);
 // included); nothing without an X display.
 void SyncWithX11Server();
 
+// Sends what Qt has queued for the X server (windows shown, for one)
+// without waiting for it; nothing without an X display.
+void FlushToX11Server();
+
 }  // namespace platform
