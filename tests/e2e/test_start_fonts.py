@@ -93,6 +93,7 @@ class FirstFrameFontsTest(unittest.TestCase):
             record = f.read()
         font_lines = [line for line in record.splitlines() if line.startswith("font\t")]
         self.assertTrue(font_lines)
+        self.assertIn("family\tSans Serif\n", record)
         for stale in (
                 # A font file that changed since: its size differs.
                 record.replace(font_lines[0], font_lines[0].replace("\t", "\t1", 1)),
@@ -100,6 +101,9 @@ class FirstFrameFontsTest(unittest.TestCase):
                 record.replace(font_lines[0], "font\t1:1.0\t/nonexistent/Gone.ttf"),
                 # fontconfig's rules read from another file.
                 record.replace("env\tFONTCONFIG_FILE\t=", "env\tFONTCONFIG_FILE\t=/elsewhere"),
+                # The toolkit's own font, asked for before any window
+                # draws, is not among the families the record holds.
+                record.replace("family\tSans Serif\n", ""),
                 # No record at all.
                 "first-frame-fonts 1\n"):
             with self.subTest(stale=stale[:60]):
