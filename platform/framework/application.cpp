@@ -104,7 +104,7 @@ std::string InstanceName() {
 int RunEventLoop(Runtime& runtime, Application& app, const std::function<void()>& opened = {}) {
   QTimer::singleShot(0, [&app, opened] {
     Dispatch("Application.Open", [&] { app.Event_Open(); });
-    if (opened) opened();
+    if (opened) Dispatch("Application.Open", opened);
   });
   const int code = runtime.Exec();
   Dispatch("Application.Close", [&] { app.Event_Close(); });
