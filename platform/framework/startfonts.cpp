@@ -87,6 +87,9 @@ State& state() {
   return s;
 }
 
+// Whether the remembered fonts have the family, or the first frame asked for it.
+bool Known(const State& s, const QString& family) { return s.known.count(family.toCaseFolded()) != 0; }
+
 // The main font rules file, as fontconfig finds it.
 std::string MainRulesFile(FcConfig* config) {
   FcChar8* name = FcConfigGetFilename(config, nullptr);
@@ -414,7 +417,7 @@ void StartWithFirstFrameFonts() {
   // The windows were made before: a family they asked for that is not
   // remembered needs every font from the start.
   for (const std::string& family : s.asked) {
-    if (s.known.count(QString::fromStdString(family).toCaseFolded()) == 0) {
+    if (!Known(s, QString::fromStdString(family))) {
       s.known.clear();
       FcConfigDestroy(config);
       return;
@@ -440,7 +443,7 @@ void AllFontsNeeded() {
 void FontFamilyAsked(const QString& family) {
   State& s = state();
   if (s.watching && !s.firstFrameDone) s.asked.insert(family.toStdString());
-  if (s.limited && s.known.count(family.toCaseFolded()) == 0) {
+  if (s.limited && !Known(s, family)) {
     TakeAllFonts();
     // Asked for while drawing, maybe: drawn again, later.
     for (QWidget* window : QApplication::topLevelWidgets()) {

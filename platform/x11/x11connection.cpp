@@ -31,8 +31,13 @@ QtMessageHandler previousMessageHandler = nullptr;
 
 int OnIOError(Display*) { End(); }
 
+// Qt's own X connection; null without an X display.
+QNativeInterface::QX11Application* QtX11() {
+  return qGuiApp != nullptr ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+}
+
 bool QtConnectionBroken() {
-  auto* x11 = qGuiApp != nullptr ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+  auto* x11 = QtX11();
   return x11 != nullptr && x11->connection() != nullptr && xcb_connection_has_error(x11->connection()) != 0;
 }
 
@@ -52,12 +57,12 @@ void OnQtMessage(QtMsgType type, const QMessageLogContext& context, const QStrin
 }  // namespace
 
 void SyncWithX11Server() {
-  auto* x11 = qGuiApp != nullptr ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+  auto* x11 = QtX11();
   if (x11 != nullptr && x11->display() != nullptr) XSync(x11->display(), False);
 }
 
 void FlushToX11Server() {
-  auto* x11 = qGuiApp != nullptr ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+  auto* x11 = QtX11();
   if (x11 != nullptr && x11->connection() != nullptr) xcb_flush(x11->connection());
 }
 
