@@ -238,6 +238,32 @@ void Remember() {
   }
 }
 
+// The toolkit reads every font fontconfig has. For each font it keeps one
+// small block (the font's size entry), which lands in the slot of the same
+// size that fontconfig's listing of the fonts freed last, among the rest of
+// the listing. Freed right after, that rest stays as holes of about 1.5 KB
+// between those blocks, pages that never go back to the system: 2.5 MiB
+// with a few thousand fonts. Small free blocks made beforehand, each kept
+// apart by a live one so that they stay small, take the listing's small
+// allocations instead, and the rest of the listing is freed in one piece.
+void ReadAllFonts() {
+  const FcFontSet* installed = FcConfigGetFonts(nullptr, FcSetSystem);
+  // fontconfig makes about 7 blocks of this size for each font it lists;
+  // running short would leave some of the holes.
+  constexpr size_t kBlock = 24;
+  constexpr size_t kBlocksPerFont = 12;
+  const size_t blocks = installed != nullptr ? kBlocksPerFont * static_cast<size_t>(installed->nfont) : 0;
+  std::vector<void*> taken(blocks);
+  std::vector<void*> apart(blocks);
+  for (size_t i = 0; i < blocks; ++i) {
+    taken[i] = std::malloc(kBlock);
+    apart[i] = std::malloc(kBlock);
+  }
+  for (void* block : taken) std::free(block);
+  QFontDatabasePrivate::ensureFontDatabase();
+  for (void* block : apart) std::free(block);
+}
+
 // All fonts from now on: fontconfig takes them and the toolkit reads them
 // again. What was drawn stays right; the windows are drawn again so that
 // the toolkit's font data for them comes from all fonts.
@@ -247,6 +273,7 @@ void TakeAllFonts() {
   FcConfigSetCurrent(full);
   if (full != nullptr) FcConfigDestroy(full);
   QFontDatabasePrivate::instance()->invalidate();
+  ReadAllFonts();
 }
 
 void FirstFrameShown() {
@@ -298,6 +325,45 @@ class FirstFrameWatcher final : public QObject {
     FirstFrameShown();
   }
 };
+
+// fontconfig holds the remembered fonts alone when the record holds and
+// every family asked for so far is one of theirs; false when nothing changed.
+bool LimitToRememberedFonts(State& s) {
+  std::optional<std::string> text;
+  try {
+    text = ReadSmallFile(FontRecordPath());
+  } catch (const IOException&) {
+    return false;
+  }
+  if (!text) return false;
+  s.recordRead = *text;
+  const std::optional<FirstFrameFonts> fonts = ReadFontRecord(*text);
+  if (!fonts) return false;
+  FcConfig* config = LimitedConfig(*fonts);
+  if (config == nullptr) return false;
+  for (const std::string& family : fonts->families) s.known.insert(QString::fromStdString(family).toCaseFolded());
+  if (FcFontSet* set = FcConfigGetFonts(config, FcSetApplication)) {
+    for (int i = 0; i < set->nfont; ++i) {
+      FcChar8* family = nullptr;
+      for (int n = 0; FcPatternGetString(set->fonts[i], FC_FAMILY, n, &family) == FcResultMatch; ++n) {
+        s.known.insert(QString::fromUtf8(reinterpret_cast<const char*>(family)).toCaseFolded());
+      }
+    }
+  }
+  // The windows were made before: a family they asked for that is not
+  // remembered needs every font from the start.
+  for (const std::string& family : s.asked) {
+    if (!Known(s, QString::fromStdString(family))) {
+      s.known.clear();
+      FcConfigDestroy(config);
+      return false;
+    }
+  }
+  s.rememberedFonts = fonts->fonts.size();
+  s.limited = FcConfigSetCurrent(config) != FcFalse;
+  FcConfigDestroy(config);
+  return s.limited;
+}
 
 }  // namespace
 
@@ -393,39 +459,7 @@ void StartWithFirstFrameFonts() {
   State& s = state();
   // The toolkit reads the fonts once, at the first font it needs.
   if (s.firstFrameDone || QFontDatabasePrivate::instance()->populated) return;
-  std::optional<std::string> text;
-  try {
-    text = ReadSmallFile(FontRecordPath());
-  } catch (const IOException&) {
-    return;
-  }
-  if (!text) return;
-  s.recordRead = *text;
-  const std::optional<FirstFrameFonts> fonts = ReadFontRecord(*text);
-  if (!fonts) return;
-  FcConfig* config = LimitedConfig(*fonts);
-  if (config == nullptr) return;
-  for (const std::string& family : fonts->families) s.known.insert(QString::fromStdString(family).toCaseFolded());
-  if (FcFontSet* set = FcConfigGetFonts(config, FcSetApplication)) {
-    for (int i = 0; i < set->nfont; ++i) {
-      FcChar8* family = nullptr;
-      for (int n = 0; FcPatternGetString(set->fonts[i], FC_FAMILY, n, &family) == FcResultMatch; ++n) {
-        s.known.insert(QString::fromUtf8(reinterpret_cast<const char*>(family)).toCaseFolded());
-      }
-    }
-  }
-  // The windows were made before: a family they asked for that is not
-  // remembered needs every font from the start.
-  for (const std::string& family : s.asked) {
-    if (!Known(s, QString::fromStdString(family))) {
-      s.known.clear();
-      FcConfigDestroy(config);
-      return;
-    }
-  }
-  s.rememberedFonts = fonts->fonts.size();
-  s.limited = FcConfigSetCurrent(config) != FcFalse;
-  FcConfigDestroy(config);
+  if (!LimitToRememberedFonts(s)) ReadAllFonts();
 }
 
 void WatchFirstFrame() {

@@ -19,7 +19,8 @@ namespace platform {
 // After the windows shown at start have gone to the X server, before any
 // of them draws: fontconfig holds the remembered fonts alone when the record
 // of them still holds, the toolkit has not read the fonts yet and every
-// family asked for so far is one of theirs. Nothing changes otherwise.
+// family asked for so far is one of theirs. Otherwise the toolkit reads
+// every font now, as it would for the first text drawn, unless it has.
 void StartWithFirstFrameFonts();
 
 // After the toolkit started, before any window shows: the first frame is
