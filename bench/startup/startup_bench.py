@@ -244,7 +244,7 @@ def measure_font_list(runner, program, settle, clicks):
             runner.s.run(["xdotool", *grid_clicks(w, clicks)], timeout=clicks)
             time.sleep(1)
             rss2, pss2 = smaps_mib(pid)
-            figures.update({"clicks_rss_mib": rss2 - rss1, "clicks_pss_mib": pss2 - pss1})
+            figures.update({"clicks_rss_mib": rss2 - rss0, "clicks_pss_mib": pss2 - pss0})
         return figures
     finally:
         runner.end(probe, pid)
@@ -265,8 +265,8 @@ FONT_LIST_FIGURES = (
     ("complete_ms", "press to font list complete (ms)"),
     ("open_rss_mib", "RSS growth, list opened (MiB)"),
     ("open_pss_mib", "PSS growth, list opened (MiB)"),
-    ("clicks_rss_mib", "RSS growth, then grid clicks (MiB)"),
-    ("clicks_pss_mib", "PSS growth, then grid clicks (MiB)"),
+    ("clicks_rss_mib", "RSS growth, list closed, grid clicks (MiB)"),
+    ("clicks_pss_mib", "PSS growth, list closed, grid clicks (MiB)"),
 )
 
 

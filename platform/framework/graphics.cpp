@@ -1,5 +1,6 @@
 #include "platform/framework/graphics.h"
 
+#include <malloc.h>
 #include <png.h>
 
 #include <QFont>
@@ -11,6 +12,9 @@
 
 #include "platform/framework/bundle.h"
 #include "platform/framework/startfonts.h"
+
+// The toolkit's cache of the fonts it has drawn with.
+#include <private/qfont_p.h>
 
 namespace platform {
 namespace {
@@ -107,5 +111,13 @@ void Graphics::DrawString(const std::string& text, int x, int baselineY) {
 }
 
 void Graphics::DrawPicture(const Picture& picture, int x, int y) { painter_.drawPixmap(x, y, picture.Pixmap()); }
+
+// The toolkit keeps every font it has drawn with (the font file mapped, its
+// layout tables copied, its glyphs rendered) for as long as it runs, unless
+// told otherwise; the memory freed goes back to the system at once.
+void ReleaseFonts() {
+  QFontCache::instance()->clear();
+  malloc_trim(0);
+}
 
 }  // namespace platform

@@ -32,6 +32,10 @@ Ref<Picture> LoadBundlePicture(const std::string& name);
 // desktop's own family.
 void SetFontFamily(QFont& font, const std::string& family);
 
+// Lets go of every font drawn with so far; the fonts still shown are set up
+// again at their next drawing.
+void ReleaseFonts();
+
 class Graphics {
  public:
   Graphics(QPainter& painter, int width, int height);

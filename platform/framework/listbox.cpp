@@ -163,7 +163,12 @@ class ListboxWidget final : public QAbstractScrollArea {
   }
   void wheelEvent(QWheelEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
-  void hideEvent(QHideEvent*) override { ReleaseKeyboard(); }
+  void hideEvent(QHideEvent*) override {
+    ReleaseKeyboard();
+    // Fonts of the rows' own (a list of fonts, each row in its font) go
+    // with the list: a few megabytes when it showed a score of fonts.
+    if (std::exchange(drewInOtherFonts_, false)) ReleaseFonts();
+  }
   // A press anywhere else in the program takes the keyboard from the list.
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (event->type() == QEvent::MouseButtonPress && !list_.impl_->heldSinceFocus) {
@@ -177,6 +182,8 @@ class ListboxWidget final : public QAbstractScrollArea {
   Listbox& list_;
   bool pressHandled_ = false;
   QPoint wheelRest_;
+  // Some cell's text was drawn in a font family other than the list's.
+  bool drewInOtherFonts_ = false;
   // Set while the cells whose text needs other fonts are drawn: for every
   // list, since a list that lies over or under another one paints with it.
   static bool drawingOtherFonts_;
@@ -226,8 +233,11 @@ void ListboxWidget::paintEvent(QPaintEvent* event) {
       const QColor textColour = selected ? palette().highlightedText().color() : palette().text().color();
       g.SetForeColor(RGB(textColour.red(), textColour.green(), textColour.blue()));
       const int baseline = (rowHeight + painter.fontMetrics().ascent() - painter.fontMetrics().descent()) / 2;
-      if (!Dispatch("Listbox.CellTextPaint",
-                    [&] { return list_.Event_CellTextPaint(g, row, column, kTextPadding, baseline); })) {
+      const bool textPainted = Dispatch("Listbox.CellTextPaint", [&] {
+        return list_.Event_CellTextPaint(g, row, column, kTextPadding, baseline);
+      });
+      if (painter.font().family() != listFont.family()) drewInOtherFonts_ = true;
+      if (!textPainted) {
         const Listbox::Alignment alignment =
             column < static_cast<int>(impl.alignments.size()) ? impl.alignments[column] : Listbox::Alignment::Default;
         const Qt::Alignment horizontal = alignment == Listbox::Alignment::Center  ? Qt::AlignHCenter

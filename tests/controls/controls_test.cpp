@@ -3,7 +3,9 @@
 // clipboard; the remote control's keys.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/framework/clipboard.h"
@@ -294,6 +296,39 @@ TEST_F(ControlsTest, CellsNeedingOtherFontsCostTheListUnderThemNoFrameOfItsOwn) 
   platform::Runtime::Current().RunFor(300);
   EXPECT_EQ(lists->underPaints, plainRow);
   lists->Close();
+}
+
+// Whether the process has a file mapped whose path ends in the name: the
+// font files the toolkit draws with are.
+bool Mapped(const std::string& name) {
+  std::ifstream maps("/proc/self/maps");
+  std::string line;
+  while (std::getline(maps, line)) {
+    if (line.size() >= name.size() && line.compare(line.size() - name.size(), name.size(), name) == 0) return true;
+  }
+  return false;
+}
+
+// A list of fonts, each row in its own: their fonts go when it hides, and
+// come back when it shows again.
+TEST_F(ControlsTest, TheFontsTheRowsWereDrawnInGoWhenTheListHides) {
+  const std::vector<std::pair<std::string, std::string>> fonts = {{"DejaVu Serif", "/DejaVuSerif.ttf"},
+                                                                  {"DejaVu Sans Mono", "/DejaVuSansMono.ttf"}};
+  list().SetColumnCount(1);
+  list().SetColumnWidths("");
+  for (const auto& font : fonts) list().AddRow({font.first});
+  list().CellTextPaint = [&](platform::Graphics& g, int row, int, int, int) {
+    g.SetTextFont(fonts[row].first);
+    return false;
+  };
+  platform::Runtime::Current().RunFor(300);
+  for (const auto& font : fonts) ASSERT_TRUE(Mapped(font.second)) << font.first << " drawn";
+  list().SetVisible(false);
+  platform::Runtime::Current().RunFor(300);
+  for (const auto& font : fonts) EXPECT_FALSE(Mapped(font.second)) << font.first << " still held";
+  list().SetVisible(true);
+  platform::Runtime::Current().RunFor(300);
+  for (const auto& font : fonts) EXPECT_TRUE(Mapped(font.second)) << font.first << " drawn again";
 }
 
 // Latin letters in a font for another script: the row is drawn in two
