@@ -233,9 +233,8 @@ void ListboxWidget::paintEvent(QPaintEvent* event) {
       const QColor textColour = selected ? palette().highlightedText().color() : palette().text().color();
       g.SetForeColor(RGB(textColour.red(), textColour.green(), textColour.blue()));
       const int baseline = (rowHeight + painter.fontMetrics().ascent() - painter.fontMetrics().descent()) / 2;
-      const bool textPainted = Dispatch("Listbox.CellTextPaint", [&] {
-        return list_.Event_CellTextPaint(g, row, column, kTextPadding, baseline);
-      });
+      const bool textPainted = Dispatch(
+          "Listbox.CellTextPaint", [&] { return list_.Event_CellTextPaint(g, row, column, kTextPadding, baseline); });
       if (painter.font().family() != listFont.family()) drewInOtherFonts_ = true;
       if (!textPainted) {
         const Listbox::Alignment alignment =
