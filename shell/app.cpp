@@ -132,7 +132,12 @@ void App::FileSaveStateMethod() {
                              {"CurrentPointer", platform::FormatWhole(MainWindow->Currentpointer)},
                              {"CurrentPage", MainWindow->ButtonUnicodePage11->Caption()}});
   } catch (const platform::IOException& e) {
-    DebugLog(std::string("Error accessing sessionstate file. ") + e.what());
+    DebugLog(std::string("The state could not be saved: ") + e.what());
+    platform::MessageDialog failed;
+    failed.Icon = 2;
+    failed.Message = "The font and table state could not be saved.";
+    failed.Explanation = e.what();
+    failed.ShowModal();
   }
 }
 

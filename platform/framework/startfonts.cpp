@@ -332,7 +332,8 @@ bool LimitToRememberedFonts(State& s) {
   std::optional<std::string> text;
   try {
     text = ReadSmallFile(FontRecordPath());
-  } catch (const IOException&) {
+  } catch (const IOException& e) {
+    System::DebugLog(std::string("The first frame's fonts are not read: ") + e.what());
     return false;
   }
   if (!text) return false;

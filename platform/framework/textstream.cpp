@@ -8,6 +8,9 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
+
+#include "platform/framework/system.h"
 
 namespace platform {
 namespace {
@@ -26,6 +29,7 @@ class Descriptor {
   Descriptor(const Descriptor&) = delete;
   Descriptor& operator=(const Descriptor&) = delete;
   int get() const { return fd_; }
+  int Release() { return std::exchange(fd_, -1); }
   // Closes now, reporting whether the last written data made it.
   bool Close() {
     const int fd = fd_;
@@ -48,43 +52,69 @@ void WriteAll(int fd, std::string_view bytes) {
   }
 }
 
-}  // namespace
-
-std::optional<std::string> ReadSmallFile(const std::string& path) {
+// The file at the path, open for reading, when it is one the reader takes:
+// a regular file of at most `limit` bytes; -1 when nothing is there.
+int OpenSmallFile(const std::string& path, size_t limit) {
   // Opening a FIFO without O_NONBLOCK waits for a writer, for ever.
   Descriptor fd(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
   if (fd.get() < 0) {
-    if (errno == ENOENT || errno == ENOTDIR) return std::nullopt;
+    if (errno == ENOENT || errno == ENOTDIR) return -1;
     throw Failure(path);
   }
   struct stat info {};
   if (fstat(fd.get(), &info) != 0) throw Failure(path);
   if (S_ISDIR(info.st_mode)) throw Failure(path, "a folder, not a file");
   if (!S_ISREG(info.st_mode)) throw Failure(path, "not a regular file");
-  if (static_cast<unsigned long long>(info.st_size) > kMaxReadFileSize) {
-    throw Failure(path, std::to_string(info.st_size) + " bytes, more than the " + std::to_string(kMaxReadFileSize) +
+  if (static_cast<unsigned long long>(info.st_size) > limit) {
+    throw Failure(path, std::to_string(info.st_size) + " bytes, more than the " + std::to_string(limit) +
                             " bytes such a file can hold");
   }
-  // The file may grow while it is read: one byte more than the limit
-  // shows that it did.
-  std::string text(kMaxReadFileSize + 1, '\0');
+  return fd.Release();
+}
+
+}  // namespace
+
+std::optional<std::string> ReadSmallFile(const std::string& path, size_t limit) {
+  Descriptor fd(OpenSmallFile(path, limit));
+  if (fd.get() < 0) return std::nullopt;
+  // The file may grow while it is read, and the files of /proc tell no
+  // size: one byte more than the limit shows that there is more.
+  std::string text;
   size_t length = 0;
-  while (length < text.size()) {
+  while (length <= limit) {
+    if (length == text.size()) text.resize(std::min(limit + 1, std::max<size_t>(4096, 2 * text.size())));
     const ssize_t got = read(fd.get(), text.data() + length, text.size() - length);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) throw Failure(path);
     if (got == 0) break;
     length += static_cast<size_t>(got);
   }
-  if (length > kMaxReadFileSize) throw Failure(path, "grew beyond " + std::to_string(kMaxReadFileSize) + " bytes");
+  if (length > limit) throw Failure(path, "grew beyond " + std::to_string(limit) + " bytes");
   text.resize(length);
   return text;
 }
 
+void KeepUnreadable(const std::string& path, const std::string& reason) {
+  struct stat info {};
+  if (lstat(path.c_str(), &info) != 0) return;
+  if (stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) return;
+  const std::string kept = path + ".unreadable";
+  if (rename(path.c_str(), kept.c_str()) != 0) {
+    // Gone meanwhile: nothing to keep.
+    if (errno == ENOENT) return;
+    throw Failure(path, "cannot keep it as " + kept + ": " + std::strerror(errno));
+  }
+  System::DebugLog(reason + "; kept as " + kept);
+}
+
 void ReplaceFile(const std::string& path, std::string_view bytes) {
+  try {
+    Descriptor readable(OpenSmallFile(path, kMaxReadFileSize));
+  } catch (const IOException& e) {
+    KeepUnreadable(path, e.what());
+  }
   // A link to a file (in a folder of dotfiles, say) stays one: its target
-  // is replaced. Anything else that is not a file, a link to a device
-  // included, is itself replaced by the file.
+  // is replaced. A link that leads nowhere is itself replaced by the file.
   struct stat old {};
   const bool replacing = stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode);
   std::string target = path;

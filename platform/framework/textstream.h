@@ -24,15 +24,24 @@ inline constexpr size_t kMaxReadFileSize = 256 * 1024;
 // The longest line a text input stream gives.
 inline constexpr size_t kMaxLineLength = 4096;
 
-// The whole of a regular file of at most kMaxReadFileSize bytes; nothing
-// when no file is at the path. IOException for anything else: a folder, a
-// FIFO, a device, a larger file, a read error. Never waits for a writer.
-std::optional<std::string> ReadSmallFile(const std::string& path);
+// The whole of a regular file of at most `limit` bytes; nothing when no
+// file is at the path. IOException for anything else: a folder, a FIFO, a
+// device, a larger file, a read error. Never waits for a writer, and takes
+// no more memory than the file holds.
+std::optional<std::string> ReadSmallFile(const std::string& path, size_t limit = kMaxReadFileSize);
+
+// Moves what stands at the path, which could not be read for the reason
+// given (the text of its IOException), out of the way of a write: it is
+// renamed PATH.unreadable, in place of an earlier one, and the log says so
+// with both names. A folder stays where it is. IOException when it cannot
+// be moved.
+void KeepUnreadable(const std::string& path, const std::string& reason);
 
 // Puts the bytes in place of the file in one step: they go to a new file in
 // the same folder, reach the disk, and only then take the file's name, so a
 // write that fails (a full disk) leaves the old file as it was. An existing
 // file's permissions carry over, and a link's target is what is replaced.
+// What ReadSmallFile would not read is kept, as KeepUnreadable keeps it.
 // IOException when it cannot.
 void ReplaceFile(const std::string& path, std::string_view bytes);
 

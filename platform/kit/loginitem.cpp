@@ -1,14 +1,15 @@
 #include "platform/kit/loginitem.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <optional>
 #include <vector>
 
 #include "platform/framework/bundle.h"
+#include "platform/framework/system.h"
+#include "platform/framework/text.h"
+#include "platform/framework/textstream.h"
 
 namespace platform::ServiceManagementModuleMBS {
 namespace {
@@ -59,12 +60,23 @@ std::string ExecArgument(const std::string& argument) {
 // group; every other line stays as it was.
 class DesktopEntry {
  public:
-  explicit DesktopEntry(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return;
-    for (const QByteArray& line : file.readAll().split('\n')) lines_.push_back(line.toStdString());
+  // An entry that cannot be read is taken as none; the write in its place
+  // keeps it aside.
+  explicit DesktopEntry(const QString& path) : path_(path.toStdString()) {
+    std::optional<std::string> text;
+    try {
+      text = ReadSmallFile(path_);
+    } catch (const IOException& e) {
+      System::DebugLog(std::string("Login item unreadable, read as none: ") + e.what());
+    }
+    if (!text) return;
+    found_ = true;
+    lines_ = Split(*text, "\n");
     while (!lines_.empty() && lines_.back().empty()) lines_.pop_back();
   }
+
+  // Whether an entry was read.
+  bool Found() const { return found_; }
 
   bool Has(const std::string& key) const {
     const auto [begin, end] = Group().value_or(std::pair<size_t, size_t>{0, 0});
@@ -90,12 +102,17 @@ class DesktopEntry {
     lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(after), line);
   }
 
-  bool Write(const QString& path) const {
-    if (!QDir().mkpath(QFileInfo(path).absolutePath())) return false;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return false;
-    for (const std::string& line : lines_) file.write(QByteArray::fromStdString(line + "\n"));
-    return file.commit();
+  bool Write() const {
+    if (!QDir().mkpath(QFileInfo(QString::fromStdString(path_)).absolutePath())) return false;
+    std::string text;
+    for (const std::string& line : lines_) text += line + "\n";
+    try {
+      ReplaceFile(path_, text);
+    } catch (const IOException& e) {
+      System::DebugLog(std::string("Login item not written: ") + e.what());
+      return false;
+    }
+    return true;
   }
 
  private:
@@ -118,6 +135,8 @@ class DesktopEntry {
     return std::pair{begin, end};
   }
 
+  std::string path_;
+  bool found_ = false;
   std::vector<std::string> lines_;
 };
 
@@ -130,10 +149,9 @@ void SetEnabled(DesktopEntry& entry, bool enabled) {
 
 bool LoginItemSetEnabled(const std::string& identifier, bool enabled) {
   if (!IsFileName(identifier)) return false;
-  const QString path = EntryPath(identifier);
-  DesktopEntry entry(path);
+  DesktopEntry entry(EntryPath(identifier));
   SetEnabled(entry, enabled);
-  return entry.Write(path);
+  return entry.Write();
 }
 
 bool RegisterHelperApp(const std::string& bundleName, bool update) {
@@ -144,13 +162,12 @@ bool RegisterHelperApp(const std::string& bundleName, bool update) {
   const QFileInfo program(QString::fromStdString(executable));
   if (!program.isFile() || !program.isExecutable()) return false;
 
-  const QString path = EntryPath(BundleIdentifier());
-  DesktopEntry entry(path);
+  DesktopEntry entry(EntryPath(BundleIdentifier()));
   if (entry.Has("Exec") && !update) return true;
-  if (!QFileInfo::exists(path)) SetEnabled(entry, false);
+  if (!entry.Found()) SetEnabled(entry, false);
   entry.Set("Name", EscapeString(name));
   entry.Set("Exec", EscapeString(ExecArgument(executable)));
-  return entry.Write(path);
+  return entry.Write();
 }
 
 }  // namespace platform::ServiceManagementModuleMBS

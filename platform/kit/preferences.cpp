@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QJsonParseError>
 #include <QStandardPaths>
 
 #include "platform/framework/bundle.h"
@@ -13,18 +14,34 @@
 namespace platform {
 namespace {
 
-// A file that cannot be read or parsed reads as an empty domain; the next
-// save replaces it.
-QJsonObject ReadDomain(const std::string& path) {
+// The values of a domain file; a file that cannot be read or parsed reads
+// as an empty domain, and `unreadable` then says why, so that the next save
+// keeps it before it writes the domain anew.
+struct Domain {
+  QJsonObject values;
+  std::string unreadable;
+};
+
+Domain Unreadable(const std::string& reason) {
+  System::DebugLog("Preferences unreadable, read as empty: " + reason);
+  return {{}, reason};
+}
+
+Domain ReadDomain(const std::string& path) {
   std::optional<std::string> bytes;
   try {
     bytes = ReadSmallFile(path);
   } catch (const IOException& e) {
-    System::DebugLog(std::string("Preferences unreadable, read as empty: ") + e.what());
+    return Unreadable(e.what());
   }
-  if (!bytes) return {};
-  const QJsonDocument document = QJsonDocument::fromJson(QByteArray::fromStdString(*bytes));
-  return document.isObject() ? document.object() : QJsonObject();
+  if (!bytes || bytes->empty()) return {};
+  QJsonParseError error{};
+  const QJsonDocument document = QJsonDocument::fromJson(QByteArray::fromStdString(*bytes), &error);
+  if (error.error != QJsonParseError::NoError) {
+    return Unreadable(path + ": " + error.errorString().toStdString() + " at byte " + std::to_string(error.offset));
+  }
+  if (!document.isObject()) return Unreadable(path + ": no object of keys and values");
+  return {document.object(), {}};
 }
 
 }  // namespace
@@ -39,7 +56,7 @@ std::string CFPreferences::FilePath() const {
 }
 
 std::optional<std::string> CFPreferences::CopyAppValue(const std::string& key) const {
-  const QJsonValue value = ReadDomain(FilePath()).value(QString::fromStdString(key));
+  const QJsonValue value = ReadDomain(FilePath()).values.value(QString::fromStdString(key));
   if (!value.isString()) return std::nullopt;
   return value.toString().toStdString();
 }
@@ -50,11 +67,14 @@ bool CFPreferences::AppSynchronize() {
   error_.clear();
   if (pending_.empty()) return true;
   const std::string path = FilePath();
-  QJsonObject domain = ReadDomain(path);
-  for (const auto& [key, value] : pending_) domain.insert(QString::fromStdString(key), QString::fromStdString(value));
+  Domain domain = ReadDomain(path);
+  for (const auto& [key, value] : pending_) {
+    domain.values.insert(QString::fromStdString(key), QString::fromStdString(value));
+  }
   QDir().mkpath(QFileInfo(QString::fromStdString(path)).absolutePath());
   try {
-    ReplaceFile(path, QJsonDocument(domain).toJson().toStdString());
+    if (!domain.unreadable.empty()) KeepUnreadable(path, domain.unreadable);
+    ReplaceFile(path, QJsonDocument(domain.values).toJson().toStdString());
   } catch (const IOException& e) {
     error_ = e.what();
     return false;

@@ -6,11 +6,10 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
 
 #include "platform/framework/runtime.h"
+#include "platform/framework/textstream.h"
 
 namespace platform {
 namespace {
@@ -20,8 +19,16 @@ namespace fs = std::filesystem;
 // The display a process was started with, by DisplayIdentity; nothing when
 // it had none.
 std::optional<std::string> DisplayOf(const fs::path& processFolder) {
-  std::ifstream file(processFolder / "environ", std::ios::binary);
-  const std::string environment((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  // No process's environment is larger than the room the system gives a
+  // program's arguments and environment.
+  static const size_t limit = static_cast<size_t>(std::max(sysconf(_SC_ARG_MAX), 0L));
+  std::string environment;
+  try {
+    environment = ReadSmallFile(processFolder / "environ", limit).value_or("");
+  } catch (const IOException&) {
+    // A process that ended meanwhile, or another user's.
+    return std::nullopt;
+  }
   size_t start = 0;
   while (start < environment.size()) {
     size_t end = environment.find('\0', start);

@@ -81,6 +81,22 @@ TEST(ProcessList, HoldsTheProcessesOfThisDisplayByName) {
   EXPECT_EQ(Count(names, ""), 0u);
 }
 
+// A process with a large environment, as far as the system lets a program
+// have one, is still known by its display, named at the end of it.
+TEST(ProcessList, KnowsTheDisplayOfAProcessWithALargeEnvironment) {
+  testing_support::TempDir root;
+  const std::string display = ":tovalith-process-test-" + std::to_string(getpid());
+  const testing_support::ScopedEnv ownDisplay("DISPLAY", display);
+  // One variable may hold at most 128 KiB.
+  const std::string padding(100 * 1024, 'x');
+  const testing_support::ScopedEnv pad1("TOVALITH_TEST_PAD1", padding);
+  const testing_support::ScopedEnv pad2("TOVALITH_TEST_PAD2", padding);
+  const testing_support::ScopedEnv pad3("TOVALITH_TEST_PAD3", padding);
+  Sleeper large(root.path() + "/Large.app/Contents/MacOS/Large", display);
+  ASSERT_TRUE(large.Running());
+  EXPECT_EQ(Count(ListedNames(), "Large.app"), 1u);
+}
+
 TEST(DisplayIdentity, NamesADisplayByHostAndNumber) {
   char host[256] = {};
   gethostname(host, sizeof host - 1);

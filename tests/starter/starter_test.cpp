@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -17,9 +18,10 @@
 #include "platform/framework/system.h"
 #include "platform/framework/timer.h"
 #include "starter/app.h"
-#include "tests/support/scopedenv.h"
 #include "tests/starter/sleeper.h"
 #include "tests/support/fakes.h"
+#include "tests/support/scopedenv.h"
+#include "tests/support/specialfiles.h"
 #include "tests/support/tempdir.h"
 
 namespace {
@@ -173,6 +175,41 @@ TEST_F(StarterTest, AnEmptyApplicationsFolderOrNoneAtAllLaunchesNothing) {
   EXPECT_EQ(RunStarter(), 0) << "a bundle without its program";
   EXPECT_EQ(LaunchedWith(std::chrono::milliseconds(200)), std::nullopt);
   EXPECT_EQ(log.size(), 2u);
+}
+
+// A preference file the starter cannot read or parse: it neither waits
+// nor fills the memory, logs why, launches nothing, and leaves the file as
+// it found it: only Tovalith writes its preferences.
+TEST_F(StarterTest, APreferenceFileItCannotReadStartsNothingAndStaysAsItIs) {
+  const std::string path = root.path() + "/config/com.orvelsoftware.tovalith.json";
+  struct Case {
+    const char* what;
+    std::function<void()> make;
+    std::string reason;
+  };
+  std::vector<Case> cases{
+      {"a folder", [&] { fs::create_directory(path); }, "a folder, not a file"},
+      {"a syntax error", [&] { SetPreferences(R"({"OpenAuto": "True",)"); }, "unterminated object at byte 20"},
+      {"bad UTF-8", [&] { SetPreferences("{\"OpenAuto\": \"True\xff\"}"); }, "invalid UTF8 string at byte 18"},
+  };
+  for (const testing_support::SpecialFile& s : testing_support::UnreadableFiles()) {
+    cases.push_back({s.what, [&path, make = s.make] { make(path); }, s.reason});
+  }
+  PutTovalith(root.path() + "/home/Applications");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(path);
+    c.make();
+    const auto before = fs::symlink_status(path).type();
+    log.clear();
+    EXPECT_EQ(RunStarter(), 0) << "the starter quits";
+    EXPECT_EQ(log, (std::vector<std::string>{"Preferences unreadable, read as empty: " + path + ": " + c.reason,
+                                             "Preferences unreadable, read as empty: " + path + ": " + c.reason,
+                                             "--TL-- Helper : "}));
+    EXPECT_EQ(fs::symlink_status(path).type(), before);
+    EXPECT_FALSE(fs::exists(fs::symlink_status(path + ".unreadable")));
+    EXPECT_EQ(LaunchedWith(std::chrono::milliseconds(200)), std::nullopt);
+  }
 }
 
 }  // namespace

@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/framework/menu.h"
 #include "platform/framework/text.h"
 #include "tests/state/state_fixture.h"
+#include "tests/support/specialfiles.h"
 
 namespace {
 
@@ -96,6 +101,79 @@ TEST_F(SavedState, AMissingOrUnreadableChoiceLoadsNothing) {
   app.FileLoadStateMethod();
   EXPECT_EQ(Count("Error accessing sessionstate file. " + chosenPath + ": a folder, not a file"), 1);
   EXPECT_EQ(palette->CurrentFont, "System");
+}
+
+// Whatever the user picks to load, the load neither waits nor fills the
+// memory: what is no small file of short lines is logged with its path and
+// the reason, and nothing is applied.
+TEST_F(SavedState, AChoiceThatIsNoStateFileIsLoggedAndLoadsNothing) {
+  const auto palette = OpenPalette();
+  for (const testing_support::SpecialFile& s : testing_support::UnreadableFiles()) {
+    SCOPED_TRACE(s.what);
+    chosenPath = data.path() + "/chosen.tsv";
+    std::filesystem::remove(chosenPath);
+    s.make(chosenPath);
+    log.clear();
+    app.FileLoadStateMethod();
+    EXPECT_EQ(log, std::vector<std::string>{"Error accessing sessionstate file. " + chosenPath + ": " + s.reason});
+    EXPECT_EQ(palette->CurrentFont, "System");
+  }
+}
+
+// A place where the state cannot be saved: the user is told, with the
+// file and the reason, and the log names the file.
+TEST_F(SavedState, ASaveThatFailsSaysSoAndNamesTheFile) {
+  namespace fs = std::filesystem;
+  const std::string readOnly = data.path() + "/read-only";
+  fs::create_directories(readOnly);
+  fs::permissions(readOnly, fs::perms(0555));
+  // The superuser writes to any folder that is not on a read-only file system.
+  const bool readOnlyHolds =
+      geteuid() != 0 || mount("tovalith-test", readOnly.c_str(), "tmpfs", MS_RDONLY, "size=64k") == 0;
+  struct Case {
+    const char* what;
+    std::string path;
+    std::string reason;
+  };
+  std::vector<Case> cases{
+      {"a file under /proc", "/proc/Tovalith-state.tsv", "cannot create a file in /proc: No such file or directory"},
+      {"a folder of that name", data.path() + "/folder.tsv", "Is a directory"},
+      {"a folder that is missing", data.path() + "/missing/state.tsv",
+       "cannot create a file in " + data.path() + "/missing: No such file or directory"},
+  };
+  if (readOnlyHolds) {
+    cases.push_back({"a read-only folder", readOnly + "/state.tsv",
+                     "cannot create a file in " + readOnly + ": " +
+                         (geteuid() == 0 ? "Read-only file system" : "Permission denied")});
+  }
+  fs::create_directories(data.path() + "/folder.tsv");
+  const auto palette = OpenPalette();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    chosenPath = c.path;
+    dialogs.clear();
+    log.clear();
+    app.MenuBar()->FindItem("FileSaveState")->Choose();
+    ASSERT_EQ(dialogs.size(), 1u) << "the user is told";
+    EXPECT_EQ(dialogs[0].Icon, 2);
+    EXPECT_EQ(dialogs[0].Message, "The font and table state could not be saved.");
+    EXPECT_EQ(dialogs[0].Explanation, c.path + ": " + c.reason);
+    EXPECT_EQ(log, std::vector<std::string>{"The state could not be saved: " + c.path + ": " + c.reason});
+  }
+  if (geteuid() == 0 && readOnlyHolds) umount(readOnly.c_str());
+}
+
+// A save over what is no state file keeps it beside the new file.
+TEST_F(SavedState, ASaveOverAFIFOKeepsItAside) {
+  namespace fs = std::filesystem;
+  const auto palette = OpenPalette();
+  chosenPath = data.path() + "/fifo.tsv";
+  mkfifo(chosenPath.c_str(), 0600);
+  app.FileSaveStateMethod();
+  EXPECT_EQ(dialogs.size(), 0u);
+  EXPECT_EQ(ReadFile(chosenPath), "CurrentFont\tSystem\nCurrentPointer\t33\nCurrentPage\tLatin (ASCII)\n");
+  EXPECT_TRUE(fs::is_fifo(chosenPath + ".unreadable"));
+  EXPECT_EQ(log.back(), chosenPath + ": not a regular file; kept as " + chosenPath + ".unreadable");
 }
 
 TEST_F(SavedState, WithoutAPaletteNothingIsWritten) {

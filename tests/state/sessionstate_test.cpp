@@ -14,6 +14,7 @@
 #include "palette/statefile.h"
 #include "platform/framework/text.h"
 #include "tests/state/state_fixture.h"
+#include "tests/support/specialfiles.h"
 #include "trigger/windowtrigger.h"
 
 namespace {
@@ -251,25 +252,31 @@ TEST_F(SessionState, ARowNumberOutOfRangeSelectsNoRow) {
   }
 }
 
-// The file a link points to is replaced and the link kept; a link to
-// anything but a file, or a FIFO, is itself replaced by the file. The
-// file keeps its permissions, and no temporary file stays behind.
-TEST_F(SessionState, TheWriteReplacesTheFileOrWhatStandsInItsPlace) {
+// The file a link points to is replaced and the link kept, with the
+// file's permissions. Whatever stood in the file's place that the reader
+// could not read (logged at the start) is kept beside the new file, in
+// place of an older one, and the log names both. No temporary file stays
+// behind.
+TEST_F(SessionState, TheWriteReplacesTheFileAndKeepsWhatCouldNotBeRead) {
   namespace fs = std::filesystem;
   struct Case {
     const char* what;
     std::function<void()> arrange;
     bool linkKept;
     std::optional<unsigned> mode;  // the mode the file keeps
+    // Whether what stood there is what is kept aside; null when nothing is.
+    std::function<bool(const std::string&)> kept;
+    std::string reason;
   };
   const std::string kept = data.path() + "/dotfiles/sessionstate.tsv";
-  const std::vector<Case> cases{
+  const std::string aside = SessionFile() + ".unreadable";
+  std::vector<Case> cases{
       {"a file of mode 0600",
        [&] {
          WriteSession("old\n");
          fs::permissions(SessionFile(), fs::perms(0600));
        },
-       false, 0600},
+       false, 0600, nullptr, ""},
       {"a link to a file",
        [&] {
          fs::create_directories(data.path() + "/dotfiles");
@@ -277,10 +284,22 @@ TEST_F(SessionState, TheWriteReplacesTheFileOrWhatStandsInItsPlace) {
          fs::permissions(kept, fs::perms(0600));
          fs::create_symlink(kept, SessionFile());
        },
-       true, 0600},
-      {"a link to /dev/null", [&] { fs::create_symlink("/dev/null", SessionFile()); }, false, std::nullopt},
-      {"a FIFO", [&] { mkfifo(SessionFile().c_str(), 0600); }, false, std::nullopt},
+       true, 0600, nullptr, ""},
+      {"a link to /dev/null", [&] { fs::create_symlink("/dev/null", SessionFile()); }, false, std::nullopt,
+       [](const std::string& path) {
+         return fs::is_symlink(fs::symlink_status(path)) && fs::read_symlink(path) == "/dev/null";
+       },
+       "not a regular file"},
   };
+  // Each in place of an older one kept before.
+  for (const testing_support::SpecialFile& s : testing_support::UnreadableFiles()) {
+    cases.push_back({s.what,
+                     [&, make = s.make] {
+                       WriteFile(aside, "older\n");
+                       make(SessionFile());
+                     },
+                     false, std::nullopt, s.is, s.reason});
+  }
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     fs::remove_all(Folder());
@@ -291,7 +310,6 @@ TEST_F(SessionState, TheWriteReplacesTheFileOrWhatStandsInItsPlace) {
     log.clear();
     EXPECT_FALSE(palette->Event_CancelClose(true));
     palette->Close();
-    EXPECT_EQ(log, std::vector<std::string>{});
     EXPECT_EQ(fs::is_symlink(SessionFile()), c.linkKept);
     const std::string written = c.linkKept ? kept : SessionFile();
     EXPECT_TRUE(fs::is_regular_file(written));
@@ -301,7 +319,16 @@ TEST_F(SessionState, TheWriteReplacesTheFileOrWhatStandsInItsPlace) {
     }
     std::vector<std::string> entries;
     for (const auto& entry : fs::directory_iterator(Folder())) entries.push_back(entry.path().filename());
-    EXPECT_EQ(entries, std::vector<std::string>{"sessionstate.tsv"}) << "no temporary file is left";
+    std::sort(entries.begin(), entries.end());
+    if (!c.kept) {
+      EXPECT_EQ(log, std::vector<std::string>{});
+      EXPECT_EQ(entries, std::vector<std::string>{"sessionstate.tsv"}) << "no temporary file is left";
+      continue;
+    }
+    EXPECT_EQ(log, std::vector<std::string>{SessionFile() + ": " + c.reason + "; kept as " + aside});
+    EXPECT_TRUE(c.kept(aside));
+    EXPECT_EQ(entries, (std::vector<std::string>{"sessionstate.tsv", "sessionstate.tsv.unreadable"}))
+        << "no temporary file is left";
   }
 }
 
