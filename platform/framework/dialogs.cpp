@@ -2,7 +2,9 @@
 
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QFileIconProvider>
 #include <QMessageBox>
+#include <QMimeDatabase>
 #include <QPushButton>
 #include <QUrl>
 
@@ -35,18 +37,35 @@ QString NameFilters(const std::string& filter) {
   return QString::fromStdString(filter) + " (*.tsv);;" + QFileDialog::tr("All files (*)");
 }
 
+// Icons and kinds of the files a dialog lists, known by their names alone.
+// The toolkit's own provider reads the start of every file listed to tell
+// its kind, on the one thread: a file of /proc that waits for data (kmsg)
+// would hold the program up for good.
+class NamesOnlyIconProvider : public QFileIconProvider {
+ public:
+  QIcon icon(const QFileInfo& info) const override {
+    return QFileIconProvider::icon(info.isDir() ? QAbstractFileIconProvider::Folder : QAbstractFileIconProvider::File);
+  }
+  QString type(const QFileInfo& info) const override {
+    if (info.isDir()) return QFileIconProvider::type(info);
+    return QMimeDatabase().mimeTypeForFile(info, QMimeDatabase::MatchExtension).comment();
+  }
+};
+
+std::string AskForFile(const FileDialogRequest& request) {
+  QFileDialog dialog(nullptr, QString(), QString(), NameFilters(request.filter));
+  NamesOnlyIconProvider icons;
+  dialog.setIconProvider(&icons);
+  dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  dialog.setFileMode(request.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+  if (request.save) dialog.selectFile(QString::fromStdString(request.defaultName));
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+  return dialog.selectedFiles().constFirst().toStdString();
+}
+
 Ref<FolderItem> Chosen(const FileDialogRequest& request) {
   if (Application::SessionEnding()) return nullptr;
-  std::string path;
-  if (fileAnswer) {
-    path = fileAnswer(request);
-  } else if (request.save) {
-    path = QFileDialog::getSaveFileName(nullptr, QString(), QString::fromStdString(request.defaultName),
-                                        NameFilters(request.filter))
-               .toStdString();
-  } else {
-    path = QFileDialog::getOpenFileName(nullptr, QString(), QString(), NameFilters(request.filter)).toStdString();
-  }
+  const std::string path = fileAnswer ? fileAnswer(request) : AskForFile(request);
   if (path.empty()) return nullptr;
   return MakeRef<FolderItem>(path);
 }

@@ -2,7 +2,8 @@
 stands in their place is not what it expects: a FIFO or a link to /dev/zero
 where "Start on login" writes the login item holds nothing up and costs no
 memory, a damaged preference file is kept aside before it is replaced, and
-a save of the state to a place that cannot be written tells the user."""
+a save of the state to a place that cannot be written tells the user, and
+the save dialog's listing of /proc holds nothing up."""
 
 import json
 import os
@@ -11,7 +12,7 @@ import stat
 import time
 import unittest
 
-from tovalith_e2e import DEFAULT_TIMEOUT, Session, WaitTimeout, wait_until
+from tovalith_e2e import DEFAULT_TIMEOUT, Session, wait_until
 
 PALETTE_SIZE = (320, 695)
 START_LINE = r"^--- Tovalith --- (\d+) (.*)$"
@@ -126,43 +127,26 @@ class FilesTest(unittest.TestCase):
 
     def test_a_save_of_the_state_to_a_place_that_cannot_be_written_says_so(self):
         with Session() as s:
-            app, _, _ = self.start(s)
+            app, palette, _ = self.start(s)
             target = "/proc/Tovalith-state.tsv"
             before = self.windows_of(s, app)
             self.choose_from_box_menu(s, app, SAVE_STATE)
             dialog = self.new_window(s, app, before, "the save dialog")
             s.activate(dialog)
-            # Pasted in one piece over the proposed name, which is selected:
-            # typed, the path would open the name field's completion list
-            # at the first folder, which takes the keys after it.
-            pasted = os.path.join(s.root, "pasted")
-            with open(pasted, "w") as f:
-                f.write(target)
-            s.start(["xclip", "-selection", "clipboard", "-i", pasted])
-            wait_until(lambda: s.clipboard() == target.encode(), DEFAULT_TIMEOUT, "the path on the clipboard")
-            s.key("ctrl+v")
-            # The name field's completion list, which may open on the paste,
-            # takes a Return of its own.
-            for attempt in range(3):
-                s.key("Return")
-                try:
-                    s.wait_unmapped(dialog, timeout=3)
-                    break
-                except WaitTimeout:
-                    if attempt == 2:
-                        raise
+            # Typed over the proposed name, which is selected. The name
+            # field's completion lists /proc as the path is typed.
+            s.type(target)
+            s.key("Return")
+            s.wait_unmapped(dialog)
+            # The message's own text (the file and the reason) is the logic
+            # tests' to check; the log line names the file chosen.
             message = self.new_window(s, app, before, "a message that the save failed")
-            s.activate(message)
-            # A message box puts its texts on the clipboard on Ctrl+C.
-            s.key("ctrl+c")
-            text = wait_until(lambda: s.clipboard(), DEFAULT_TIMEOUT, "the message's text").decode()
-            self.assertIn("could not be saved", text)
-            self.assertIn(target, text)
-            app.wait_for_log(rf"{target}: ")
+            app.wait_for_log(rf"^The state could not be saved: {target}: ")
             self.assertNotIn("sessionstate", "\n".join(line for line in app.log_lines() if target in line))
+            s.activate(message)
             s.key("Return")
             s.wait_unmapped(message)
-            self.assertTrue(app.running())
+            self.assert_toggles(s, palette)
 
 
 if __name__ == "__main__":
