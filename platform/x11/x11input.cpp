@@ -55,7 +55,7 @@ class X11GlobalInput final : public GlobalInput {
     // falls between the two; events already under way when the keys are
     // read only repeat what they show.
     ReadKeysDown();
-    primaryDown_ = Pointer().buttonDown;
+    primaryDown_ = QueryPointer().buttonDown;
     // The state at the start is no change.
     recorded_ = Current();
   }
@@ -74,18 +74,11 @@ class X11GlobalInput final : public GlobalInput {
   }
 
   PointerState Pointer() override {
-    Window root = None;
-    Window child = None;
-    int rootX = 0;
-    int rootY = 0;
-    int x = 0;
-    int y = 0;
-    unsigned int buttons = 0;
-    XQueryPointer(display_.get(), root_, &root, &child, &rootX, &rootY, &x, &y, &buttons);
+    const PointerState pointer = QueryPointer();
     // Events that came with the reply wait in Xlib's queue, where the
     // connection's notifier does not see them.
     if (report_) Update();
-    return {rootX, rootY, (buttons & Button1Mask) != 0};
+    return pointer;
   }
 
   std::vector<InputState> ChangesAfter(unsigned long seen) override {
@@ -169,19 +162,25 @@ class X11GlobalInput final : public GlobalInput {
     unplaced_ = std::min(unplaced_ + 1, changes_.size());
   }
 
-  // The states taken in since the last query get the pointer's position.
-  void Place() {
+  // One round trip; the events that come with the reply are left queued.
+  PointerState QueryPointer() {
     Window root = None;
     Window child = None;
+    int rootX = 0;
+    int rootY = 0;
     int x = 0;
     int y = 0;
-    int windowX = 0;
-    int windowY = 0;
     unsigned int buttons = 0;
-    XQueryPointer(display_.get(), root_, &root, &child, &x, &y, &windowX, &windowY, &buttons);
+    XQueryPointer(display_.get(), root_, &root, &child, &rootX, &rootY, &x, &y, &buttons);
+    return {rootX, rootY, (buttons & Button1Mask) != 0};
+  }
+
+  // The states taken in since the last query get the pointer's position.
+  void Place() {
+    const PointerState pointer = QueryPointer();
     for (auto state = changes_.end() - static_cast<std::ptrdiff_t>(unplaced_); state != changes_.end(); ++state) {
-      state->pointer.x = x;
-      state->pointer.y = y;
+      state->pointer.x = pointer.x;
+      state->pointer.y = pointer.y;
     }
     unplaced_ = 0;
   }
