@@ -49,6 +49,10 @@ void App::Event_Open() {
   // off, the poll also found the pointer outside the zone: seeing it there
   // starts the pause.
   TimerMonitorKeys->RestWhileInputIdle([] { return !Module1::AppMenuClicked; });
+  // A box press or chord made while the program was busy (reading the fonts
+  // after the first frame, say) is over before the next poll: it is
+  // answered when the poll runs again.
+  TimerMonitorKeys->CatchUpOnInput();
 
   TimerMonitorMouseUp = platform::MakeRef<platform::Timer>();
   TimerMonitorMouseUp->Action = [this](platform::Timer& sender) { TimerMonitorMouseUp_Action(sender); };

@@ -1,9 +1,14 @@
-// first_pixels [--size WIDTHxHEIGHT] --content X,Y,WIDTH,HEIGHT COMMAND [ARG...]
+// first_pixels [--size WIDTHxHEIGHT] --content X,Y,WIDTH,HEIGHT [--interactive X,Y] COMMAND [ARG...]
 //   Starts COMMAND on $DISPLAY and prints, on one line,
 //     pid <pid> map_ms <exec to its window mapped> pixels_ms <exec to its content drawn>
 //   then, a second later,
 //     complete_ms <exec to the last drawing that changed the content>
 //   and waits for COMMAND and exits with its status.
+//   With --interactive, from the first pixels on it presses the first button
+//   at X,Y of the screen through XTest again and again (each press held
+//   kPressHold ms, kPressGap ms apart) until the window is unmapped in
+//   answer, and prints instead of complete_ms
+//     interactive_ms <exec to the window unmapped>
 // first_pixels --click X,Y --content X,Y,WIDTH,HEIGHT [--hold MS]
 //   Presses the first button at X,Y of the screen through XTest, holds it MS
 //   milliseconds (60), releases it and prints, a second after the content
@@ -45,6 +50,8 @@ namespace {
 constexpr size_t kTextColours = 8;
 constexpr double kChanged = 0.01;
 constexpr double kCompletionWindow = 1000;
+constexpr double kPressHold = 20;
+constexpr double kPressGap = 10;
 
 double now_ms() {
   timespec ts{};
@@ -178,9 +185,50 @@ bool next_event(Display* dpy, XEvent& event) {
   return true;
 }
 
+// Presses the first button where the pointer is, again and again, until the
+// window is unmapped; returns the time of the unmap, 0 when none came within
+// 10 s.
+double first_answer(Display* dpy, Window target) {
+  XSelectInput(dpy, target, StructureNotifyMask);
+  XFlush(dpy);
+  const double start = now_ms();
+  double next_press = start;
+  double pressed = 0;
+  bool down = false;
+  auto button = [&](bool press) {
+    XTestFakeButtonEvent(dpy, 1, press ? True : False, CurrentTime);
+    XFlush(dpy);
+    down = press;
+  };
+  for (;;) {
+    const double now = now_ms();
+    if (now - start > 10000) break;
+    if (!down && now >= next_press) {
+      button(true);
+      pressed = now;
+    } else if (down && now - pressed >= kPressHold) {
+      button(false);
+      next_press = now + kPressGap;
+    }
+    while (XPending(dpy) != 0) {
+      XEvent event;
+      XNextEvent(dpy, &event);
+      if (event.type == UnmapNotify && event.xunmap.window == target) {
+        const double at = now_ms();
+        if (down) button(false);
+        return at;
+      }
+    }
+    pollfd fd{ConnectionNumber(dpy), POLLIN, 0};
+    poll(&fd, 1, 1);
+  }
+  if (down) button(false);
+  return 0;
+}
+
 int usage(const char* self) {
   std::fprintf(stderr,
-               "usage: %s [--size WIDTHxHEIGHT] --content X,Y,WIDTH,HEIGHT COMMAND [ARG...]\n"
+               "usage: %s [--size WIDTHxHEIGHT] --content X,Y,WIDTH,HEIGHT [--interactive X,Y] COMMAND [ARG...]\n"
                "       %s --click X,Y --content X,Y,WIDTH,HEIGHT [--hold MS]\n",
                self, self);
   return 64;
@@ -243,10 +291,12 @@ int click(Display* dpy, int damage_event, int x, int y, const Rect& content, int
   return 0;
 }
 
-int start(Display* dpy, int damage_event, int width, int height, const Rect& content, char** command) {
+int start(Display* dpy, int damage_event, int width, int height, const Rect& content, int press_x, int press_y,
+          char** command) {
   const Atom net_wm_pid = XInternAtom(dpy, "_NET_WM_PID", False);
   XSelectInput(dpy, DefaultRootWindow(dpy), SubstructureNotifyMask);
   const Damage damage = XDamageCreate(dpy, DefaultRootWindow(dpy), XDamageReportNonEmpty);
+  if (press_x >= 0) XTestFakeMotionEvent(dpy, -1, press_x, press_y, CurrentTime);
   XSync(dpy, False);
 
   const double started = now_ms();
@@ -297,6 +347,16 @@ int start(Display* dpy, int damage_event, int width, int height, const Rect& con
     if (shows_text(shown)) {
       std::printf("pid %d map_ms %.3f pixels_ms %.3f\n", static_cast<int>(child), mapped - started, now - started);
       std::fflush(stdout);
+      if (press_x >= 0) {
+        const double answered = first_answer(dpy, target);
+        if (answered == 0) {
+          std::fprintf(stderr, "first_pixels: no press was answered within 10 s\n");
+        } else {
+          std::printf("interactive_ms %.3f\n", answered - started);
+          std::fflush(stdout);
+        }
+        break;
+      }
       const double complete = last_change(dpy, damage_event, damage, on_screen, std::move(shown), now);
       std::printf("complete_ms %.3f\n", complete - started);
       std::fflush(stdout);
@@ -311,7 +371,7 @@ int start(Display* dpy, int damage_event, int width, int height, const Rect& con
 }  // namespace
 
 int main(int argc, char** argv) {
-  int width = 0, height = 0, click_x = -1, click_y = -1, hold_ms = 60;
+  int width = 0, height = 0, click_x = -1, click_y = -1, hold_ms = 60, press_x = -1, press_y = -1;
   Rect content;
   int first = 1;
   while (first + 1 < argc && std::strncmp(argv[first], "--", 2) == 0) {
@@ -324,6 +384,8 @@ int main(int argc, char** argv) {
       ok = parse_rect(value, content);
     } else if (std::strcmp(option, "--click") == 0) {
       ok = std::sscanf(value, "%d,%d", &click_x, &click_y) == 2;
+    } else if (std::strcmp(option, "--interactive") == 0) {
+      ok = std::sscanf(value, "%d,%d", &press_x, &press_y) == 2;
     } else if (std::strcmp(option, "--hold") == 0) {
       ok = std::sscanf(value, "%d", &hold_ms) == 1;
     } else {
@@ -349,5 +411,5 @@ int main(int argc, char** argv) {
   int major = 1, minor = 1;
   XDamageQueryVersion(dpy, &major, &minor);
   return clicking ? click(dpy, damage_event, click_x, click_y, content, hold_ms)
-                  : start(dpy, damage_event, width, height, content, argv + first);
+                  : start(dpy, damage_event, width, height, content, press_x, press_y, argv + first);
 }

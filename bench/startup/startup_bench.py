@@ -9,7 +9,8 @@ of the machine spreads over all of them, and medians are printed.
 
 Series:
   warm      the system's fonts, their cache built: Tovalith, a bare Qt
-            window drawing one line of text, gucharmap
+            window drawing one line of text, gucharmap; for Tovalith also
+            exec to interactive, in runs of their own
   cold      the system's fonts with an empty fontconfig cache in every run,
             as after fontconfig's cache was lost or outdated
   many      about 2,000 font families (Debian's Noto packages unpacked into
@@ -55,6 +56,9 @@ FONTS_CONF = """<?xml version="1.0"?>
 # Where Tovalith remembers the fonts its first frame drew with, in the
 # cache folder (XDG_CACHE_HOME) of the session.
 FONT_RECORD = "com.orvelsoftware.tovalith-fonts"
+# Inside Tovalith's trigger box, in the top left corner of a screen without
+# panels.
+TRIGGER_BOX = (4, 4)
 
 
 @dataclass(frozen=True)
@@ -150,10 +154,10 @@ class Runner:
         self.first_pixels = os.path.join(build, "bench", "startup", "first_pixels")
         self.env_for_run = env_for_run
 
-    def start(self, program):
+    def start(self, program, options=()):
         """Starts the program; returns its probe process, pid, exec to map
         and exec to first pixels (ms)."""
-        options = ["--content", ",".join(map(str, program.content))]
+        options = ["--content", ",".join(map(str, program.content)), *options]
         if program.size:
             options += ["--size", "{}x{}".format(*program.size)]
         probe = self.s.start([self.first_pixels, *options, *program.command], name=program.name,
@@ -208,6 +212,21 @@ def measure_start(runner, program, settle, idle):
         runner.end(probe, pid)
 
 
+def measure_interactive(runner, program):
+    """Exec to the first answer to a press on the trigger box: from the first
+    pixels on, first_pixels presses it again and again until the palette
+    is hidden."""
+    probe, pid, _, _ = runner.start(program, ["--interactive", "{},{}".format(*TRIGGER_BOX)])
+    try:
+        line = wait_until(lambda: re.search(r"interactive_ms ([\d.]+)", probe.stdout()) or not probe.running(), 20,
+                          f"an answer to a press on {program.name}'s trigger box")
+        if line is True:
+            raise RuntimeError(f"{program.name} answered no press: {probe.stderr()}")
+        return float(line.group(1))
+    finally:
+        runner.end(probe, pid)
+
+
 def grid_clicks(window, count):
     """xdotool commands clicking count times on the grid's cells in turn,
     20 ms apart."""
@@ -254,6 +273,7 @@ STARTUP_FIGURES = (
     ("map_ms", "exec to window mapped (ms)"),
     ("pixels_ms", "exec to first pixels (ms)"),
     ("complete_ms", "exec to content complete (ms)"),
+    ("interactive_ms", "exec to interactive (ms)"),
     ("rss_mib", "RSS after settle (MiB)"),
     ("pss_mib", "PSS after settle (MiB)"),
     ("cpu_ms", "program CPU while idle (ms)"),
@@ -331,7 +351,10 @@ def run_series(name, args, tovalith, peers, noto):
             idle = args.idle if name == "warm" else 0
 
             def once(program, clicks=0):
-                return measure_start(runner, program, args.settle, idle)
+                figures = measure_start(runner, program, args.settle, idle)
+                if program in tovalith:
+                    figures["interactive_ms"] = measure_interactive(runner, program)
+                return figures
 
         for program in chosen:
             once(program, clicks=0)  # the one-off first run on this X server

@@ -55,6 +55,9 @@ struct InputReading {
   std::optional<PointerState> pointer;
   // A button or key was read as down.
   bool pressRead = false;
+  // The input as it was at a moment the handler catches up on: read instead
+  // of the input as it is.
+  std::optional<InputState> past;
 };
 
 // The reading of the innermost running handler; null outside any handler.

@@ -24,6 +24,10 @@ unsigned long events = 0;
 
 bool GlobalInput::Report(std::function<void(InputEvent)> /*report*/) { return false; }
 
+std::vector<InputState> GlobalInput::ChangesAfter(unsigned long /*seen*/) { return {}; }
+
+unsigned long GlobalInput::LatestChange() { return 0; }
+
 GlobalInput& Input() { return *Installed(); }
 
 void SetInput(std::unique_ptr<GlobalInput> input) {

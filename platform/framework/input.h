@@ -2,8 +2,10 @@
 // The global input seam: pointer and key state of the whole desktop,
 // whichever application has the focus. The real one reads the X server;
 // logic tests install a fake.
+#include <bitset>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace platform {
 
@@ -21,6 +23,18 @@ struct PointerState {
   int x = 0;
   int y = 0;
   bool buttonDown = false;  // the primary button
+  bool operator==(const PointerState&) const = default;
+};
+
+// The primary button and the keys the program asks about at one moment,
+// with the pointer where it was when the program took that moment in.
+struct InputState {
+  PointerState pointer;
+  std::bitset<3> keys;       // by Key
+  std::bitset<4> modifiers;  // by Modifier
+  bool Down(Key key) const { return keys[static_cast<size_t>(key)]; }
+  bool Down(Modifier modifier) const { return modifiers[static_cast<size_t>(modifier)]; }
+  bool operator==(const InputState&) const = default;
 };
 
 class GlobalInput {
@@ -37,6 +51,13 @@ class GlobalInput {
   // taken in while answering a query included. False when this seam cannot
   // report input.
   virtual bool Report(std::function<void(InputEvent)> report);
+  // The states the input went through, one for each press or release of
+  // the primary button or of a key asked about, numbered in order from 1
+  // on: those after the number `seen`, the latest last. Only the latest
+  // few are kept. A seam that keeps no record of them gives none.
+  virtual std::vector<InputState> ChangesAfter(unsigned long seen);
+  // The number of the latest state taken in so far; 0 before any.
+  virtual unsigned long LatestChange();
 };
 
 // The installed seam. Until one is installed, a seam that reports nothing

@@ -3,6 +3,7 @@
 #include <syslog.h>
 
 #include <cstdio>
+#include <type_traits>
 #include <utility>
 
 #include "platform/framework/dispatch.h"
@@ -27,6 +28,7 @@ std::function<void(const std::string&)>& Observer() {
 PointerState CurrentPointer() {
   InputReading* reading = CurrentReading();
   if (reading == nullptr) return Input().Pointer();
+  if (reading->past) return reading->past->pointer;
   if (!reading->pointer) {
     reading->pointer = Input().Pointer();
     if (reading->pointer->buttonDown) reading->pressRead = true;
@@ -40,6 +42,17 @@ bool Noted(bool down) {
     if (InputReading* reading = CurrentReading()) reading->pressRead = true;
   }
   return down;
+}
+
+template <class K>
+bool Down(K key) {
+  const InputReading* reading = CurrentReading();
+  if (reading != nullptr && reading->past) return reading->past->Down(key);
+  if constexpr (std::is_same_v<K, Key>) {
+    return Noted(Input().KeyDown(key));
+  } else {
+    return Noted(Input().ModifierDown(key));
+  }
 }
 
 }  // namespace
@@ -79,15 +92,15 @@ bool MouseDown() { return CurrentPointer().buttonDown; }
 
 namespace Keyboard {
 
-bool AsyncOptionKey() { return Noted(Input().ModifierDown(Modifier::Option)); }
-bool AsyncControlKey() { return Noted(Input().ModifierDown(Modifier::Control)); }
-bool AsyncCommandKey() { return Noted(Input().ModifierDown(Modifier::Command)); }
+bool AsyncOptionKey() { return Down(Modifier::Option); }
+bool AsyncControlKey() { return Down(Modifier::Control); }
+bool AsyncCommandKey() { return Down(Modifier::Command); }
 
 bool AsyncKeyDown(int virtualKey) {
   switch (virtualKey) {
-    case 53: return Noted(Input().KeyDown(Key::Escape));
-    case 75: return Noted(Input().KeyDown(Key::KeypadDivide));
-    case 9: return Noted(Input().KeyDown(Key::V));
+    case 53: return Down(Key::Escape);
+    case 75: return Down(Key::KeypadDivide);
+    case 9: return Down(Key::V);
     default: return false;
   }
 }

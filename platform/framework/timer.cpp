@@ -52,6 +52,9 @@ struct Timer::Impl final : InputListener {
   bool resting = false;
   bool firesOnKeyRelease = false;
   bool fireQueued = false;
+  bool catchesUp = false;
+  // The number of the last input state a run of the action saw.
+  unsigned long inputSeen = 0;
 
   void Start(int delay) {
     resting = false;
@@ -79,6 +82,23 @@ struct Timer::Impl final : InputListener {
     if (reading == nullptr || reading->pressRead || (settled && !settled())) return;
     qtimer.stop();
     resting = true;
+  }
+
+  // False when the timer or its action went meanwhile.
+  bool CatchUp(const std::weak_ptr<int>& alive) {
+    const std::vector<InputState> missed = Input().ChangesAfter(inputSeen);
+    for (size_t i = 0; i + 1 < missed.size(); ++i) {
+      Dispatch("Timer.Action", [&] {
+        CurrentReading()->past = missed[i];
+        owner.Action(owner);
+      });
+      if (alive.expired() || !owner.Action) return false;
+      const InputState& next = missed[i + 1];
+      if ((missed[i].keys & ~next.keys).any() || (missed[i].modifiers & ~next.modifiers).any()) {
+        detail::TimersHearInput(InputEvent::KeyUp);
+      }
+    }
+    return true;
   }
 
   void HearInput(InputEvent event) override {
@@ -141,12 +161,15 @@ void Timer::Fire() {
     impl_->qtimer.stop();
   }
   if (!Action) return;
-  const unsigned long eventsBefore = detail::InputEventCount();
   const std::weak_ptr<int> alive = impl_->life;
+  if (impl_->catchesUp && !impl_->CatchUp(alive)) return;
+  const unsigned long eventsBefore = detail::InputEventCount();
   Dispatch("Timer.Action", [&] {
     Action(*this);
     if (!alive.expired() && impl_->rests) impl_->MaybeRest(eventsBefore);
   });
+  // What came in while the action read the input, it saw as it stood.
+  if (!alive.expired() && impl_->catchesUp) impl_->inputSeen = Input().LatestChange();
 }
 
 void Timer::RestWhileInputIdle(std::function<bool()> settled) {
@@ -158,6 +181,11 @@ void Timer::RestWhileInputIdle(std::function<bool()> settled) {
 void Timer::FireOnKeyRelease() {
   impl_->firesOnKeyRelease = true;
   Listen(impl_.get());
+}
+
+void Timer::CatchUpOnInput() {
+  impl_->catchesUp = true;
+  impl_->inputSeen = Input().LatestChange();
 }
 
 namespace detail {

@@ -43,6 +43,14 @@ class Timer {
   // Runs the action also at once when a key is released anywhere while the
   // timer is on; the timer's own firings keep their rhythm.
   void FireOnKeyRelease();
+  // For a timer whose action polls the global input: no press is lost while
+  // the thread is kept from firing it (a press and release both made
+  // between two firings). Each firing first runs the action once for each
+  // state the input went through since the last firing that no run saw,
+  // but the latest, which the firing's own run reads, with the global input
+  // reading as it was in that state; a key let go after it is heard then,
+  // as by FireOnKeyRelease's timers.
+  void CatchUpOnInput();
 
   std::function<void(Timer&)> Action;
 

@@ -1,5 +1,6 @@
 #include "tests/support/fakes.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <utility>
@@ -39,6 +40,11 @@ class FakeInput final : public platform::GlobalInput {
     desktop_.report = std::move(report);
     return true;
   }
+  std::vector<platform::InputState> ChangesAfter(unsigned long seen) override {
+    const size_t from = std::min<size_t>(seen, desktop_.changes.size());
+    return {desktop_.changes.begin() + static_cast<std::ptrdiff_t>(from), desktop_.changes.end()};
+  }
+  unsigned long LatestChange() override { return desktop_.changes.size(); }
 
  private:
   FakeDesktop& desktop_;
@@ -67,6 +73,14 @@ class FakeClock final : public platform::Clock {
 };
 
 }  // namespace
+
+platform::InputState FakeDesktop::State() const {
+  platform::InputState state;
+  state.pointer = pointer;
+  for (platform::Key key : keys) state.keys.set(static_cast<size_t>(key));
+  for (platform::Modifier modifier : modifiers) state.modifiers.set(static_cast<size_t>(modifier));
+  return state;
+}
 
 FakeSeams::FakeSeams() {
   platform::SetInput(std::make_unique<FakeInput>(desktop));

@@ -28,6 +28,11 @@ struct FakeDesktop {
   void Raise(platform::InputEvent event) const {
     if (report) report(event);
   }
+  // The states the input seam recorded, numbered from 1: a test changes the
+  // state above, then notes it, as the seam takes in a press or release.
+  std::vector<platform::InputState> changes;
+  void Note() { changes.push_back(State()); }
+  platform::InputState State() const;
 };
 
 // Installs fake input, injector and clock over the given desktop state, and

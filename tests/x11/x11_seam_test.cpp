@@ -319,6 +319,48 @@ TEST_F(X11InputTest, ReportsDeviceInputAnywhereAsItComes) {
   driver_.Button(1, false);
 }
 
+// Events wait in the connection while the program is busy: a press and
+// release made meanwhile are both in the record once taken in, the pointer
+// where it is then, and only the primary button and the keys asked about
+// make a state.
+TEST_F(X11InputTest, RecordsEveryStateTheButtonAndKeysWentThroughWhileNobodyRead) {
+  Settle();
+  const unsigned long seen = input_->LatestChange();
+  driver_.Move(40, 5);
+  driver_.Button(1, true);
+  driver_.Button(1, false);
+  driver_.Button(3, true);
+  driver_.Button(3, false);
+  driver_.Press(driver_.Code(XK_b), true);
+  driver_.Press(driver_.Code(XK_b), false);
+  driver_.Press(driver_.Code(XK_Control_L), true);
+  driver_.Press(driver_.Code(XK_Alt_L), true);
+  driver_.Press(driver_.Code(XK_Alt_L), false);
+  driver_.Press(driver_.Code(XK_Control_L), false);
+  auto state = [](bool button, std::vector<Modifier> modifiers) {
+    platform::InputState s;
+    s.pointer = {40, 5, button};
+    for (Modifier modifier : modifiers) s.modifiers.set(static_cast<size_t>(modifier));
+    return s;
+  };
+  const std::vector<platform::InputState> expected{
+      state(true, {}),
+      state(false, {}),
+      state(false, {Modifier::Control}),
+      state(false, {Modifier::Control, Modifier::Option}),
+      state(false, {Modifier::Control}),
+      state(false, {}),
+  };
+  std::vector<platform::InputState> changes;
+  EXPECT_TRUE(Eventually([&] {
+    changes = input_->ChangesAfter(seen);
+    return changes.size() >= expected.size();
+  }));
+  EXPECT_EQ(changes, expected);
+  EXPECT_EQ(input_->LatestChange(), seen + expected.size());
+  EXPECT_TRUE(input_->ChangesAfter(input_->LatestChange()).empty());
+}
+
 // A layout change while the seam runs: the key pressed carries the keysym in
 // the new map, the key that carried it before no longer does.
 TEST_F(X11InputTest, KeysFollowTheLayout) {
