@@ -153,7 +153,9 @@ Window1::Window1() {
   LbxCharts->SetTextFont("System");
   LbxCharts->SetTextSize(16);
   LbxCharts->SetColumnCount(2);
-  LbxCharts->SetColumnWidths("80,*");
+  // The ranges whole, the longest "100000-10FFFD" included, in whatever font
+  // the desktop gives the list; the names take the rest.
+  LbxCharts->SetColumnWidths("fit,*");
   LbxCharts->SetSelectionType(Listbox::SelectionType::Single);
   LbxCharts->SetGridLinesVertical(Listbox::GridLines::None);
   LbxCharts->SetHasBorder(true);

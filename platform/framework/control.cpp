@@ -8,6 +8,7 @@
 #include <QStyleOption>
 #include <QStylePainter>
 #include <QTimer>
+#include <QToolTip>
 #include <QWidget>
 
 #include "platform/framework/dispatch.h"
@@ -105,8 +106,9 @@ class ArrowsWidget final : public QWidget {
   QStyle::SubControl pressed_ = QStyle::SC_None;
 };
 
-// A push button whose caption may sit at its left edge. Drawn here rather
-// than through a style sheet: a style sheet brings the toolkit's style sheet
+// A push button whose caption may sit at its left edge, and ends in an
+// ellipsis where it is too long for the button. Drawn here rather than
+// through a style sheet: a style sheet brings the toolkit's style sheet
 // machinery and CSS parser along, about half a megabyte of memory.
 class ButtonWidget final : public QPushButton {
  public:
@@ -114,14 +116,16 @@ class ButtonWidget final : public QPushButton {
   bool captionLeft = false;
 
  protected:
-  void paintEvent(QPaintEvent* event) override {
-    if (!captionLeft) {
-      QPushButton::paintEvent(event);
-      return;
-    }
+  void paintEvent(QPaintEvent*) override {
     QStylePainter painter(this);
     QStyleOptionButton option;
     initStyleOption(&option);
+    if (!captionLeft) {
+      const QRect caption = style()->subElementRect(QStyle::SE_PushButtonContents, &option, this);
+      option.text = Shown(option.text, caption.width());
+      painter.drawControl(QStyle::CE_PushButton, option);
+      return;
+    }
     painter.drawControl(QStyle::CE_PushButtonBevel, option);
     // Inside the bevel's frame, with an inset on the left.
     const int frame = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, this);
@@ -133,12 +137,29 @@ class ButtonWidget final : public QPushButton {
     }
     int flags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextShowMnemonic;
     if (!style()->styleHint(QStyle::SH_UnderlineShortcut, &option, this)) flags |= Qt::TextHideMnemonic;
-    style()->drawItemText(&painter, caption, flags, option.palette, option.state & QStyle::State_Enabled, option.text,
-                          QPalette::ButtonText);
+    style()->drawItemText(&painter, caption, flags, option.palette, option.state & QStyle::State_Enabled,
+                          Shown(option.text, caption.width()), QPalette::ButtonText);
+  }
+  // The help tag; without one, a caption cut short shows whole.
+  bool event(QEvent* event) override {
+    if (event->type() != QEvent::ToolTip || !toolTip().isEmpty()) return QPushButton::event(event);
+    if (cut_) {
+      QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), text(), this);
+    } else {
+      QToolTip::hideText();
+    }
+    return true;
   }
 
  private:
   static constexpr int kCaptionInset = 6;
+  // The caption as it fits in that width, cut short with an ellipsis.
+  QString Shown(const QString& caption, int width) {
+    const QString shown = fontMetrics().elidedText(caption, Qt::ElideRight, width);
+    cut_ = shown != caption;
+    return shown;
+  }
+  bool cut_ = false;
 };
 
 class RectangleWidget final : public QWidget {

@@ -10,10 +10,12 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QTimer>
+#include <QToolTip>
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -22,6 +24,7 @@
 #include "platform/framework/snapshot.h"
 #include "platform/framework/startfonts.h"
 #include "platform/framework/text.h"
+#include "platform/framework/tooltip.h"
 #include "platform/framework/window.h"
 
 namespace platform {
@@ -36,6 +39,7 @@ constexpr int kFocusWatchInterval = 5;
 // How long the cells whose text needs other fonts wait for their frame: the
 // event loop goes idle once, which sends the frame before it to the display.
 constexpr int kOtherFontsDelay = 5;
+constexpr const char* kFitWidth = "fit";
 
 struct Row {
   std::vector<std::string> cells;
@@ -71,6 +75,9 @@ struct Listbox::Impl {
   std::vector<Row> rows;
   int columnCount = 1;
   std::vector<std::string> widthSpecs;
+  // The widths of the "fit" columns, worked out when first asked for after
+  // a change of the texts or the font; -1 until then.
+  std::vector<int> fittedWidths;
   std::vector<Alignment> alignments;
   SelectionType selectionType = SelectionType::Single;
   int defaultRowHeight = 0;
@@ -163,6 +170,7 @@ class ListboxWidget final : public QAbstractScrollArea {
   }
   void wheelEvent(QWheelEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  bool viewportEvent(QEvent* event) override;
   void hideEvent(QHideEvent*) override {
     ReleaseKeyboard();
     // Fonts of the rows' own (a list of fonts, each row in its font) go
@@ -184,6 +192,8 @@ class ListboxWidget final : public QAbstractScrollArea {
   QPoint wheelRest_;
   // Some cell's text was drawn in a font family other than the list's.
   bool drewInOtherFonts_ = false;
+  // The cells, by row and column, whose text was last drawn cut short.
+  std::set<std::pair<int, int>> cutCells_;
   // Set while the cells whose text needs other fonts are drawn: for every
   // list, since a list that lies over or under another one paints with it.
   static bool drawingOtherFonts_;
@@ -199,10 +209,7 @@ void ListboxWidget::paintEvent(QPaintEvent* event) {
   const int first = list_.ScrollPosition();
   const int width = RowArea().width();
   const int height = RowArea().height();
-  QFont listFont = font();
-  SetFontFamily(listFont, impl.font);
-  // The cells are sized in pixels, and so is their text.
-  if (impl.textSize > 0) listFont.setPixelSize(static_cast<int>(std::lround(impl.textSize)));
+  const QFont listFont = list_.CellFont();
 
   // Worked out once: each width depends on every column's.
   std::vector<int> columnWidths;
@@ -246,8 +253,18 @@ void ListboxWidget::paintEvent(QPaintEvent* event) {
         if (!drawingOtherFonts_ && !Snapshot::Drawing() && NeedsOtherFonts(painter.font(), text)) {
           later += cell;
         } else {
-          painter.drawText(QRect(kTextPadding, 0, cell.width() - 2 * kTextPadding, cell.height()),
-                           horizontal | Qt::AlignVCenter | Qt::TextSingleLine, text);
+          const QRect textArea(kTextPadding, 0, cell.width() - 2 * kTextPadding, cell.height());
+          // One character wider than its cell (a wide glyph of the grid) is
+          // shown as far as it goes rather than replaced by the ellipsis.
+          const QString shown = text.toUcs4().size() > 1
+                                    ? painter.fontMetrics().elidedText(text, Qt::ElideRight, textArea.width())
+                                    : text;
+          if (shown != text) {
+            cutCells_.insert({row, column});
+          } else {
+            cutCells_.erase({row, column});
+          }
+          painter.drawText(textArea, horizontal | Qt::AlignVCenter | Qt::TextSingleLine, shown);
         }
       }
       painter.restore();
@@ -334,6 +351,21 @@ void ListboxWidget::keyPressEvent(QKeyEvent* event) {
   list_.SetListIndex(std::clamp(list_.ListIndex() + step, 0, list_.ListCount() - 1));
 }
 
+bool ListboxWidget::viewportEvent(QEvent* event) {
+  if (event->type() != QEvent::ToolTip) return QAbstractScrollArea::viewportEvent(event);
+  const auto* help = static_cast<QHelpEvent*>(event);
+  const QPoint at = ToList(help->pos());
+  const std::pair<int, int> cell(list_.RowFromXY(at.x(), at.y()), list_.ColumnFromXY(at.x(), at.y()));
+  // A tooltip the program shows itself stays.
+  if (!Tooltip::ShownText().empty()) return true;
+  if (cutCells_.count(cell) == 1) {
+    QToolTip::showText(help->globalPos(), QString::fromStdString(list_.Cell(cell.first, cell.second)), viewport());
+  } else {
+    QToolTip::hideText();
+  }
+  return true;
+}
+
 Listbox::Listbox(Window& owner, std::string name) : Control(owner, std::move(name)), impl_(std::make_unique<Impl>()) {
   auto* widget = new ListboxWidget(*this, owner.NativeWidget());
   impl_->focusWatch.setInterval(kFocusWatchInterval);
@@ -364,27 +396,52 @@ void Listbox::SetColumnCount(int count) {
 
 void Listbox::SetColumnWidths(const std::string& widths) {
   impl_->widthSpecs = Split(widths, ",");
+  impl_->fittedWidths.clear();
   Invalidate();
 }
 
 int Listbox::ColumnWidth(int column) const {
   if (column < 0 || column >= impl_->columnCount) return 0;
+  auto spec = [&](int c) { return c < static_cast<int>(impl_->widthSpecs.size()) ? impl_->widthSpecs[c] : "*"; };
+  auto shares = [&](int c) { return spec(c).empty() || spec(c).find('*') != std::string::npos; };
+  auto own = [&](int c) { return spec(c) == kFitWidth ? FittedWidth(c) : static_cast<int>(Val(spec(c))); };
+  if (!shares(column)) return own(column);
   // Fixed widths first; the rest is shared by "*" and the columns without a
   // width of their own.
   int fixed = 0;
   int shared = 0;
   for (int c = 0; c < impl_->columnCount; ++c) {
-    const std::string spec = c < static_cast<int>(impl_->widthSpecs.size()) ? impl_->widthSpecs[c] : "*";
-    if (spec.find('*') != std::string::npos || spec.empty()) {
+    if (shares(c)) {
       ++shared;
     } else {
-      fixed += static_cast<int>(Val(spec));
+      fixed += own(c);
     }
   }
-  const std::string spec = column < static_cast<int>(impl_->widthSpecs.size()) ? impl_->widthSpecs[column] : "*";
-  if (spec.find('*') == std::string::npos && !spec.empty()) return static_cast<int>(Val(spec));
   const int rest = std::max(0, WidgetOf(*this).RowArea().width() - fixed);
   return shared > 0 ? rest / shared : 0;
+}
+
+QFont Listbox::CellFont() const {
+  QFont font = NativeWidget()->font();
+  SetFontFamily(font, impl_->font);
+  // The cells are sized in pixels, and so is their text.
+  if (impl_->textSize > 0) font.setPixelSize(static_cast<int>(std::lround(impl_->textSize)));
+  return font;
+}
+
+int Listbox::FittedWidth(int column) const {
+  if (static_cast<int>(impl_->fittedWidths.size()) <= column) impl_->fittedWidths.resize(column + 1, -1);
+  int& width = impl_->fittedWidths[column];
+  if (width >= 0) return width;
+  // Measured only when asked for, after the list first shows: the font is
+  // not loaded while the window is being made.
+  const QFontMetricsF metrics(CellFont());
+  double widest = 0;
+  for (int row = 0; row < ListCount(); ++row) {
+    widest = std::max(widest, metrics.horizontalAdvance(QString::fromStdString(Cell(row, column))));
+  }
+  width = static_cast<int>(std::ceil(widest)) + 2 * kTextPadding;
+  return width;
 }
 
 void Listbox::SetColumnAlignment(int column, Alignment alignment) {
@@ -399,6 +456,7 @@ int Listbox::ListCount() const { return static_cast<int>(impl_->rows.size()); }
 
 void Listbox::AddRow(const std::vector<std::string>& cells) {
   impl_->rows.push_back(Row{cells, {}, false});
+  impl_->fittedWidths.clear();
   WidgetOf(*this).UpdateScrollRange();
   Invalidate();
 }
@@ -412,6 +470,7 @@ std::string Listbox::Cell(int row, int column) const {
 void Listbox::SetCell(int row, int column, const std::string& text) {
   if (row < 0 || row >= ListCount()) return;
   std::vector<std::string>& cells = impl_->rows[row].cells;
+  impl_->fittedWidths.clear();
   if (column == -1) {
     const std::vector<std::string> fields = Split(text, "\t");
     if (cells.size() < fields.size()) cells.resize(fields.size());
@@ -484,6 +543,7 @@ void Listbox::FontChanged() {
   const double pixels = impl_->textSize > 0 ? impl_->textSize
                                             : QApplication::font().pointSizeF() * NativeWidget()->logicalDpiY() / 72.0;
   impl_->textRowHeight = static_cast<int>(std::ceil(pixels * 1.2)) + 4;
+  impl_->fittedWidths.clear();
   WidgetOf(*this).UpdateScrollRange();
   Invalidate();
 }

@@ -2,7 +2,8 @@
 // A list of rows of text cells in columns, drawn by the list itself with
 // paint events that let its window paint a cell's background or set the
 // font and colour of its text. Rows scroll by whole rows: the scroll
-// position is the first row shown.
+// position is the first row shown. A text too wide for its cell ends in an
+// ellipsis and shows whole in a tooltip while the pointer rests on it.
 #include <functional>
 #include <memory>
 #include <string>
@@ -10,6 +11,8 @@
 
 #include "platform/framework/control.h"
 #include "platform/framework/graphics.h"
+
+class QFont;
 
 namespace platform {
 
@@ -26,7 +29,8 @@ class Listbox : public Control {
   int ColumnCount() const;
   void SetColumnCount(int count);
   // Comma-separated widths in pixels; "*" takes what the others leave, a
-  // missing entry shares that rest as well.
+  // missing entry shares that rest as well; "fit" is as wide as the
+  // column's widest text in the list's font.
   void SetColumnWidths(const std::string& widths);
   int ColumnWidth(int column) const;
   void SetColumnAlignment(int column, Alignment alignment);
@@ -124,6 +128,10 @@ class Listbox : public Control {
  private:
   friend class ListboxWidget;
   void FontChanged();
+  // The list's font at its text size, as its cells are drawn.
+  QFont CellFont() const;
+  // The width of the widest text of a column, padding included.
+  int FittedWidth(int column) const;
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };

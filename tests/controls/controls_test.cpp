@@ -92,6 +92,57 @@ TEST_F(ControlsTest, ColumnWidthsTakeFixedPixelsAndTheStarTheRest) {
   EXPECT_GT(list().ColumnWidth(2), 90);
 }
 
+TEST_F(ControlsTest, AFitColumnIsAsWideAsItsWidestTextInTheListsFont) {
+  list().SetColumnCount(2);
+  list().SetColumnWidths("fit,*");
+  list().SetTextSize(16);
+  for (const char* range : {"0021-007F", "FF04", "100000-10FFFD", "1E900-1E95F"}) list().AddRow({range, "name"});
+  const int width16 = list().ColumnWidth(0);
+  EXPECT_EQ(list().ColumnWidth(1), 200 - width16);
+  for (int row = 0; row < 4; ++row) {
+    EXPECT_TRUE(testing_support::InkOf(list(), row, 0).any) << row;
+    EXPECT_FALSE(testing_support::InkOf(list(), row, 0).atRightEdge) << "cut: " << list().Cell(row, 0);
+  }
+  // Measured, not guessed: a larger size or a longer text widens it.
+  list().SetTextSize(20);
+  EXPECT_GT(list().ColumnWidth(0), width16);
+  for (int row = 0; row < 4; ++row)
+    EXPECT_FALSE(testing_support::InkOf(list(), row, 0).atRightEdge) << "cut: " << list().Cell(row, 0);
+  list().SetTextSize(16);
+  EXPECT_EQ(list().ColumnWidth(0), width16);
+  list().AddRow({"100000-10FFFD-10FFFD", "name"});
+  EXPECT_GT(list().ColumnWidth(0), width16);
+}
+
+TEST_F(ControlsTest, TextsTooWideForTheirCellEndInAnEllipsisAndShowWholeInATooltip) {
+  list().SetTextSize(16);
+  list().AddRow({"Ab", "x", "Combining Diacritical Marks for Symbols"});
+  list().AddRow({"Combining Diacritical Marks", "ok", "Adlam"});
+  list().AddRow({"Miscellaneous Symbols And Pictographs", "Supplementary", "Arabic Presentation Forms-A"});
+  list().AddRow({"\U0001F600", "W", "Latin (ASCII)"});
+  struct Case {
+    int row;
+    int column;
+    bool cut;
+  };
+  const std::vector<Case> cases = {{0, 0, false}, {0, 1, false}, {0, 2, true},  {1, 0, true},
+                                   {1, 1, false}, {1, 2, false}, {2, 0, true},  {2, 1, true},
+                                   {2, 2, true},  {3, 0, false}, {3, 1, false}, {3, 2, false}};
+  for (const Case& c : cases) {
+    const std::string text = list().Cell(c.row, c.column);
+    SCOPED_TRACE(text);
+    const testing_support::CellInk ink = testing_support::InkOf(list(), c.row, c.column);
+    EXPECT_TRUE(ink.any);
+    // Cut short inside the cell, the ellipsis included.
+    EXPECT_FALSE(ink.atRightEdge);
+    int left = 0;
+    for (int column = 0; column < c.column; ++column) left += list().ColumnWidth(column);
+    const int x = left + list().ColumnWidth(c.column) / 2;
+    const int y = c.row * list().RowHeight() + list().RowHeight() / 2;
+    EXPECT_EQ(testing_support::TooltipAt(list(), x, y), c.cut ? text : "");
+  }
+}
+
 TEST_F(ControlsTest, SortOrdersRowsIgnoringCaseKeepingEqualOnesInOrderWithTheirTags) {
   const std::vector<std::string> names = {"beta", "Alpha", "alpha", "Gamma"};
   for (const std::string& name : names) list().AddRow({name});

@@ -43,4 +43,15 @@ TEST(FontManagerTest, EveryFontconfigFamilyComesOnceByNameWithoutItsFoundry) {
   }
 }
 
+// Generic names such as Monospace, Sans Serif and Serif stand for whichever
+// font fontconfig prefers; they are no installed font.
+TEST(FontManagerTest, EveryNameIsOneThatAnInstalledFontCarries) {
+  std::set<std::string> carried;
+  for (const std::vector<std::string>& family : FontconfigFamilies()) carried.insert(family.begin(), family.end());
+  ASSERT_FALSE(carried.empty()) << "fc-list lists no fonts";
+  for (const std::string& name : platform::NSFontManagerMBS().availableFonts()) {
+    EXPECT_EQ(carried.count(name), 1U) << "no installed font is named " << name;
+  }
+}
+
 }  // namespace

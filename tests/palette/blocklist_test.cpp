@@ -43,6 +43,48 @@ TEST_F(BlockListTest, HoldsLatinAsciiFirstSelectedThenTheTableSortedByName) {
   }
 }
 
+TEST_F(BlockListTest, RangesShowWholeAndLongNamesEndInAnEllipsisWithTheWholeNameInATooltip) {
+  palette->ButtonUnicodePage1_Action();
+  ASSERT_TRUE(blocks().Visible());
+  struct Case {
+    const char* name;
+    bool cut;
+  };
+  const std::vector<Case> cases = {{"Latin (ASCII)", false},
+                                   {"Adlam", false},
+                                   {"Supplementary Private Use Area-B", true},
+                                   {"Combining Diacritical Marks for Symbols", true},
+                                   {"Miscellaneous Symbols And Pictographs", true},
+                                   {"Emoticons \U0001F642", false},
+                                   {"Thai", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int row = RowNamed(c.name);
+    ASSERT_GE(row, 0);
+    blocks().SetListIndex(row);
+    const testing_support::CellInk range = testing_support::InkOf(blocks(), row, 0);
+    EXPECT_TRUE(range.any);
+    EXPECT_FALSE(range.atRightEdge) << "range cut: " << blocks().Cell(row, 0);
+    const testing_support::CellInk name = testing_support::InkOf(blocks(), row, 1);
+    EXPECT_TRUE(name.any);
+    EXPECT_FALSE(name.atRightEdge) << "name cut by the edge";
+    const int y = (row - blocks().ScrollPosition()) * blocks().RowHeight() + blocks().RowHeight() / 2;
+    EXPECT_EQ(testing_support::TooltipAt(blocks(), blocks().ColumnWidth(0) + 20, y), c.cut ? c.name : "");
+  }
+}
+
+TEST_F(BlockListTest, ALongBlockNameOnTheHeaderEndsInAnEllipsisWithTheWholeNameInItsTooltip) {
+  platform::BevelButton& header = *palette->ButtonUnicodePage11;
+  const int row = RowNamed("Combining Diacritical Marks for Symbols");
+  Pick(row);
+  EXPECT_EQ(header.Caption(), "Combining Diacritical Marks for Symbols");
+  EXPECT_EQ(testing_support::TooltipAt(header, 20, 13), "Combining Diacritical Marks for Symbols");
+  EXPECT_FALSE(testing_support::CaptionAtRightEdge(header)) << "the name runs into the button's edge";
+  Pick(RowNamed("Adlam"));
+  EXPECT_FALSE(testing_support::CaptionAtRightEdge(header));
+  EXPECT_EQ(testing_support::TooltipAt(header, 20, 13), "Adlam");
+}
+
 TEST_F(BlockListTest, FindPageNamesTheFirstLineInTableOrderThatHoldsThePointer) {
   const std::vector<std::pair<double, std::string>> cases = {
       {33, "ASCII Punctuation"},          {0xFF04, "Fullwidth Latin Letters"}, {0x1F642, "Emoticons \U0001F642"},

@@ -163,12 +163,13 @@ TEST_F(PaletteTest, GridHasFifteenFortyPixelColumnsSixteenRowsAndNoScrolling) {
   EXPECT_EQ(grid.ColumnFromXY(320, 5), -1);
 }
 
-TEST_F(PaletteTest, BlockListHasARangeColumnOfEightyPixelsAndTheNameColumnTakesTheRest) {
+TEST_F(PaletteTest, BlockListHasARangeColumnAsWideAsItsRangesAndTheNameColumnTakesTheRest) {
   const platform::Listbox& blocks = *palette->LbxCharts;
   EXPECT_EQ(blocks.ColumnCount(), 2);
-  EXPECT_EQ(blocks.ColumnWidth(0), 80);
-  EXPECT_GT(blocks.ColumnWidth(1), 150);
-  EXPECT_LT(80 + blocks.ColumnWidth(1), blocks.Width());
+  // "100000-10FFFD" in the desktop's font at 16 pixels needs more than 80.
+  EXPECT_GT(blocks.ColumnWidth(0), 80);
+  EXPECT_GT(blocks.ColumnWidth(1), 100);
+  EXPECT_LT(blocks.ColumnWidth(0) + blocks.ColumnWidth(1), blocks.Width());
   EXPECT_EQ(blocks.TextSize(), 16);
   EXPECT_EQ(blocks.TextFont(), "System");
   const platform::Listbox& fonts = *palette->LbxFonts;

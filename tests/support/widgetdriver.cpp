@@ -2,13 +2,17 @@
 
 #include <QApplication>
 #include <QFontDatabase>
+#include <QFrame>
 #include <QImage>
 #include <QImageReader>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPixmap>
+#include <QPushButton>
 #include <QScreen>
+#include <QStyle>
 #include <QTest>
+#include <QToolTip>
 #include <QWheelEvent>
 #include <QWidget>
 
@@ -79,8 +83,54 @@ void Type(const std::string& key) {
   QApplication::sendEvent(receiver, &press);
 }
 
+std::string TooltipAt(const platform::Control& control, int x, int y) {
+  // A tooltip told to hide fades out for a while, still shown.
+  QToolTip::hideText();
+  static_cast<void>(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 2000));
+  const auto [target, at] = Target(control, x, y);
+  QHelpEvent rest(QEvent::ToolTip, at, target->mapToGlobal(at));
+  QApplication::sendEvent(target, &rest);
+  return QToolTip::isVisible() ? QToolTip::text().toStdString() : std::string();
+}
+
 platform::Color PixelAt(const platform::Control& control, int x, int y) {
   return platform::Snapshot(control.Owner()).Pixel(control.Left() + x, control.Top() + y);
+}
+
+CellInk InkOf(const platform::Listbox& list, int row, int column) {
+  const platform::Snapshot shot(list.Owner());
+  const int frame = static_cast<const QFrame*>(list.NativeWidget())->frameWidth();
+  int left = list.Left() + frame;
+  for (int c = 0; c < column; ++c) left += list.ColumnWidth(c);
+  const int right = left + list.ColumnWidth(column);
+  const int top = list.Top() + frame + (row - list.ScrollPosition()) * list.RowHeight();
+  CellInk ink;
+  for (int y = top; y < top + list.RowHeight(); ++y) {
+    // The cell's own background, left of its text.
+    const platform::Color background = shot.Pixel(left, y);
+    for (int x = left; x < right; ++x) {
+      if (shot.Pixel(x, y) == background) continue;
+      ink.any = true;
+      ink.atRightEdge = ink.atRightEdge || x >= right - 2;
+    }
+  }
+  return ink;
+}
+
+bool CaptionAtRightEdge(const platform::BevelButton& button) {
+  auto* widget = static_cast<QPushButton*>(button.NativeWidget());
+  const QImage with = widget->grab().toImage();
+  const QString caption = widget->text();
+  widget->setText(QString());
+  const QImage without = widget->grab().toImage();
+  widget->setText(caption);
+  const int frame = widget->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, widget);
+  for (int y = 0; y < with.height(); ++y) {
+    for (int x = with.width() - frame - 1; x < with.width(); ++x) {
+      if (with.pixel(x, y) != without.pixel(x, y)) return true;
+    }
+  }
+  return false;
 }
 
 std::vector<platform::Color> ShownPixels(const platform::Control& control) {

@@ -10,6 +10,7 @@
 #include "platform/framework/color.h"
 #include "platform/framework/control.h"
 #include "platform/framework/graphics.h"
+#include "platform/framework/listbox.h"
 
 namespace testing_support {
 
@@ -22,6 +23,8 @@ void MoveTo(const platform::Control& control, int x, int y);
 // Wheel steps as the desktop counts them: a positive step turns the wheel
 // away from the user.
 void Wheel(const platform::Control& control, int x, int y, int stepsX, int stepsY);
+// The tooltip shown when the pointer rests at the point; empty when none.
+std::string TooltipAt(const platform::Control& control, int x, int y);
 // A key press to whichever widget takes the keyboard now: text, or the
 // Escape key for "\x1b".
 void Type(const std::string& key);
@@ -32,6 +35,17 @@ platform::Color PixelAt(const platform::Control& control, int x, int y);
 // The colours the display shows over the whole control, row by row: what
 // the frames sent so far drew, where PixelAt draws the window afresh.
 std::vector<platform::Color> ShownPixels(const platform::Control& control);
+// What the window shows in a cell of a list: whether anything is drawn on
+// the cell's background, and whether it reaches the last two pixels of the
+// cell's right edge, as a text cut by the edge does.
+struct CellInk {
+  bool any = false;
+  bool atRightEdge = false;
+};
+CellInk InkOf(const platform::Listbox& list, int row, int column);
+// Whether a button's caption is drawn up to the button's right edge, as a
+// caption cut by the edge is.
+bool CaptionAtRightEdge(const platform::BevelButton& button);
 // An installed font family that fontconfig lists without the Latin script;
 // empty when there is none.
 std::string FamilyWithoutLatin();
