@@ -21,6 +21,7 @@ tools come from Debian (xvfb, openbox, fluxbox, x11-utils, x11-xserver-utils,
 x11-apps, xdotool, xclip, featherpad, mousepad).
 """
 
+import contextlib
 import ctypes
 import ctypes.util
 import itertools
@@ -787,15 +788,19 @@ class XTest:
     def clicks(self, x, y, count, interval):
         """Clicks the primary button count times at a point, one click every
         interval seconds from now on; each click is a press and a release
-        straight after it, as `xdotool click --repeat` makes them."""
+        straight after it, as `xdotool click --repeat` makes them. Returns
+        the time.monotonic_ns() of each press."""
         self.move(x, y)
         start = time.monotonic()
+        pressed = []
         for index in range(count):
             pause = start + index * interval - time.monotonic()
             if pause > 0:
                 time.sleep(pause)
+            pressed.append(time.monotonic_ns())
             self.button(True)
             self.button(False)
+        return pressed
 
     def close(self):
         if self.dpy:
@@ -917,9 +922,11 @@ class Editor:
     def save(self, timeout):
         if not self.focused():
             self.focus()
-        os.utime(self.path, ns=(0, 0))
+        # The file's time is left as the editor wrote it: mousepad takes a
+        # file whose time changed under it for one changed by another program.
+        before = os.stat(self.path).st_mtime_ns
         self.session.key("ctrl+s")
-        wait_until(lambda: os.stat(self.path).st_mtime_ns != 0, timeout, f"{self.PROGRAM} to save")
+        wait_until(lambda: os.stat(self.path).st_mtime_ns != before, timeout, f"{self.PROGRAM} to save")
 
 
 class MousepadEditor(Editor):
@@ -935,10 +942,8 @@ class MousepadEditor(Editor):
         pass
 
     def text(self):
-        try:
+        with contextlib.suppress(WaitTimeout):
             self.save(1.0)
-        except WaitTimeout:
-            pass
         with open(self.path, encoding="utf-8") as f:
             return f.read()
 
