@@ -5,15 +5,20 @@ On its own Xvfb with openbox (the end-to-end harness's Session): paste_target,
 a Qt editor that notes the monotonic time of each change of its text, has the
 focus; Tovalith runs beside it. A button press on grid cell (4, 0) is made
 through XTest right after the clock is read; the figure is the time until the
-editor's text changed. The button is released once the character is there,
-and the next press follows a pause. Prints the median, the 95th percentile,
-the quartiles and the extremes of the presses; with --baseline, the same for
+editor's text changed. The button is released 50 to 150 ms after the press,
+as a person releases it (later if the character is not there yet), and the
+next press follows a pause. Prints the median, the 95th percentile, the
+quartiles and the extremes of the presses; with --baseline, the same for
 another Tovalith build, each round of sessions alternating between the two.
+With --burst N, each session is followed by one of N clicks on the cell,
+--interval apart, whose figures are the characters that arrived and the
+median and worst time from a click to its character.
 """
 
 import argparse
-import ctypes
+import contextlib
 import os
+import random
 import re
 import statistics
 import sys
@@ -29,38 +34,15 @@ from tovalith_e2e import Session, wait_until  # noqa: E402
 CELL = (20, 27 + 4 * 40 + 20)
 
 
-class XTest:
-    """Button presses through XTest on a connection of our own."""
-
-    def __init__(self, display):
-        self.x11 = ctypes.CDLL("libX11.so.6")
-        self.xtst = ctypes.CDLL("libXtst.so.6")
-        self.x11.XOpenDisplay.restype = ctypes.c_void_p
-        self.x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
-        self.x11.XFlush.argtypes = [ctypes.c_void_p]
-        self.x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
-        self.xtst.XTestFakeButtonEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
-        self.xtst.XTestFakeMotionEvent.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int, ctypes.c_int,
-                                                   ctypes.c_ulong]
-        self.dpy = self.x11.XOpenDisplay(display.encode())
-        if not self.dpy:
-            raise RuntimeError(f"cannot open {display}")
-
-    def move(self, x, y):
-        self.xtst.XTestFakeMotionEvent(self.dpy, -1, x, y, 0)
-        self.x11.XSync(self.dpy, 0)
-
-    def button(self, down):
-        self.xtst.XTestFakeButtonEvent(self.dpy, 1, 1 if down else 0, 0)
-        self.x11.XFlush(self.dpy)
-
-
 def changes(target):
     return [(int(t), int(n)) for t, n in re.findall(r"^changed (\d+) (\d+)$", target.stdout(), re.M)]
 
 
-def presses(build, tovalith, count, pause):
-    """The latencies of count presses, in milliseconds."""
+@contextlib.contextmanager
+def editor_beside(build, tovalith):
+    """A session where paste_target has the focus and Tovalith runs beside it;
+    yields the session, paste_target's process and window, and the point of
+    the grid cell on the screen."""
     with Session() as s:
         target = s.start([os.path.join(build, "bench", "latency", "paste_target")], name="paste_target")
         window = s.wait_window(title="paste_target", pid=target.pid)
@@ -68,9 +50,15 @@ def presses(build, tovalith, count, pause):
         app = s.start([tovalith], name="Tovalith")
         palette = s.wait_window(title="Tovalith", wm_class="Tovalith", pid=app.pid, size=(320, 695))
         state = s.state(palette)
-        xtest = XTest(s.display)
-        xtest.move(state.x + CELL[0], state.y + CELL[1])
         time.sleep(0.5)
+        yield s, target, window, (state.x + CELL[0], state.y + CELL[1])
+
+
+def presses(build, tovalith, count, pause):
+    """The latencies of count presses, in milliseconds."""
+    with editor_beside(build, tovalith) as (s, target, window, cell):
+        xtest = s.xtest()
+        xtest.move(*cell)
         latencies = []
         for press in range(count):
             if s.active_window() != window.id:
@@ -81,12 +69,31 @@ def presses(build, tovalith, count, pause):
             changed = wait_until(lambda: changes(target)[seen:], 5, f"press {press + 1} to reach the editor")
             latencies.append((changed[0][0] - start) / 1e6)
             print(f"press {press + 1}: {latencies[-1]:.2f} ms", file=sys.stderr)
+            # Released as a person releases it, 50 to 150 ms after the press.
+            time.sleep(max(0.0, start / 1e9 + random.uniform(0.05, 0.15) - time.monotonic()))
             xtest.button(False)
             time.sleep(pause)
         final = changes(target)[-1][1]
         if final != count:
             raise RuntimeError(f"the editor holds {final} characters after {count} presses")
         return latencies
+
+
+def burst(build, tovalith, count, interval):
+    """count clicks, one every interval seconds: the gap from each click to
+    the arrival of its character (the editor's text reaching that length), in
+    milliseconds, for the characters that arrived."""
+    with editor_beside(build, tovalith) as (s, target, _, cell):
+        pressed = s.xtest().clicks(*cell, count, interval)
+        # Arrivals stop: nothing new for two seconds.
+        seen = -1
+        while seen != len(changes(target)):
+            seen = len(changes(target))
+            time.sleep(2)
+        arrived = {}
+        for when, length in changes(target):
+            arrived.setdefault(length, when)
+        return [(arrived[n + 1] - pressed[n]) / 1e6 for n in range(count) if n + 1 in arrived]
 
 
 def main():
@@ -96,20 +103,30 @@ def main():
     parser.add_argument("--presses", type=int, default=20, help="presses in each session")
     parser.add_argument("--rounds", type=int, default=1, help="sessions of each build, alternating")
     parser.add_argument("--pause", type=float, default=0.3, help="seconds between presses")
+    parser.add_argument("--burst", type=int, default=0, help="clicks of a burst after the presses (0: none)")
+    parser.add_argument("--interval", type=float, default=0.013, help="seconds between the clicks of a burst")
     args = parser.parse_args()
 
     tovaliths = {"Tovalith": os.path.join(args.build, "Tovalith.app", "Contents", "MacOS", "Tovalith")}
     if args.baseline:
         tovaliths["Tovalith baseline"] = args.baseline
     results = {name: [] for name in tovaliths}
+    bursts = {name: [] for name in tovaliths}
     for _ in range(args.rounds):
         for name, path in tovaliths.items():
             results[name] += presses(args.build, path, args.presses, args.pause)
+            if args.burst:
+                bursts[name].append(burst(args.build, path, args.burst, args.interval))
     for name, latencies in results.items():
         q = statistics.quantiles(latencies, n=20)
         print(f"press to character in the editor, {name}, {len(latencies)} presses: median "
               f"{statistics.median(latencies):.2f} ms, 95th percentile {q[18]:.2f} ms "
               f"(quartiles {q[4]:.2f}, {q[14]:.2f}; min {min(latencies):.2f}, max {max(latencies):.2f})")
+    for name, runs in bursts.items():
+        for gaps in runs:
+            print(f"burst of {args.burst} clicks {args.interval * 1000:g} ms apart, {name}: {len(gaps)} characters "
+                  f"arrived; click to character median {statistics.median(gaps):.1f} ms, "
+                  f"worst {max(gaps):.1f} ms")
 
 
 if __name__ == "__main__":

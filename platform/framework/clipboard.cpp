@@ -3,6 +3,9 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <memory>
+
+#include "platform/kit/pastequeue.h"
 
 namespace platform {
 namespace {
@@ -14,10 +17,22 @@ QStringList MimeTypes(const std::string& type) {
   return {QString::fromStdString(type)};
 }
 
+// An entry that tells the paste queue when its content is asked for: the
+// toolkit reads a representation through retrieveData for each request of
+// another program it answers (the list of types aside), as for a read of
+// this program's own.
+class Entry final : public QMimeData {
+ protected:
+  QVariant retrieveData(const QString& mimeType, QMetaType preferredType) const override {
+    Pastes().ContentRequested();
+    return QMimeData::retrieveData(mimeType, preferredType);
+  }
+};
+
 }  // namespace
 
 struct Clipboard::Impl {
-  std::unique_ptr<QMimeData> entry = std::make_unique<QMimeData>();
+  std::unique_ptr<QMimeData> entry = std::make_unique<Entry>();
 };
 
 Clipboard::Clipboard() : impl_(std::make_unique<Impl>()) {}
@@ -51,9 +66,11 @@ std::string Clipboard::RawData(const std::string& type) const {
 
 void Clipboard::Close() {
   // The clipboard takes the entry over and serves it to other programs for
-  // as long as it is the clipboard's content.
-  QGuiApplication::clipboard()->setMimeData(impl_->entry.release());
-  impl_->entry = std::make_unique<QMimeData>();
+  // as long as it is the clipboard's content. An entry whose turn never
+  // comes goes with the queue.
+  auto entry = std::make_shared<std::unique_ptr<QMimeData>>(std::move(impl_->entry));
+  Pastes().Entry([entry] { QGuiApplication::clipboard()->setMimeData(entry->release()); });
+  impl_->entry = std::make_unique<Entry>();
 }
 
 }  // namespace platform

@@ -28,7 +28,8 @@ class Clipboard {
   std::string Text() const;
   std::string RawData(const std::string& type) const;
 
-  // Writes the entry; the object is empty afterwards.
+  // Writes the entry, at once or, while the entry before it awaits its
+  // paste, in its turn (see PasteQueue); the object is empty afterwards.
   void Close();
 
  private:

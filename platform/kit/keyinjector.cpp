@@ -1,5 +1,9 @@
 #include "platform/kit/keyinjector.h"
 
+#include <QTimer>
+
+#include "platform/kit/pastequeue.h"
+
 namespace platform {
 namespace {
 
@@ -14,12 +18,42 @@ std::unique_ptr<KeyInjector>& Installed() {
   return injector;
 }
 
+// The queue of the keys for the installed injector, with the entries they
+// paste; its wake-ups come from the event loop.
+struct Queue {
+  QTimer wake;
+  PasteQueue pastes{[this](int milliseconds) {
+    if (milliseconds < 0) {
+      wake.stop();
+    } else {
+      wake.start(milliseconds);
+    }
+  }};
+  Queue() {
+    wake.setSingleShot(true);
+    wake.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&wake, &QTimer::timeout, [this] { pastes.Wake(); });
+  }
+};
+
+std::unique_ptr<Queue>& InstalledQueue() {
+  static std::unique_ptr<Queue> queue;
+  return queue;
+}
+
 }  // namespace
 
 KeyInjector& Injector() { return *Installed(); }
 
 void SetInjector(std::unique_ptr<KeyInjector> injector) {
   Installed() = injector ? std::move(injector) : std::make_unique<NoInjector>();
+  // What waited was meant for the desktop of the injector before.
+  InstalledQueue().reset();
+}
+
+PasteQueue& Pastes() {
+  if (!InstalledQueue()) InstalledQueue() = std::make_unique<Queue>();
+  return InstalledQueue()->pastes;
 }
 
 }  // namespace platform

@@ -2,7 +2,9 @@
 // The plug-in kit's synthetic key presses, posted through the key injection
 // seam to whichever application has the keyboard focus. Command is the
 // desktop's paste modifier, Control; key codes are the virtual key codes
-// the program was written with (9 is V).
+// the program was written with (9 is V). They go out in order behind the
+// clipboard entries written before them (see PasteQueue), so a call may
+// return before its key has been sent.
 namespace RemoteControlMBS {
 
 // Command down (True) or up (False).

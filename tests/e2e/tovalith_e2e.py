@@ -18,9 +18,10 @@ Xvfb screen (``monitors=``), another window manager (``window_manager=
 
 Only the Python standard library is used, with libX11 through ctypes; the X
 tools come from Debian (xvfb, openbox, fluxbox, x11-utils, x11-xserver-utils,
-x11-apps, xdotool, xclip, featherpad).
+x11-apps, xdotool, xclip, featherpad, mousepad).
 """
 
+import contextlib
 import ctypes
 import ctypes.util
 import itertools
@@ -61,6 +62,7 @@ for _name, _restype, _argtypes in (
         ("XDestroyWindow", ctypes.c_int, [ctypes.c_void_p, ctypes.c_ulong]),
         ("XRaiseWindow", ctypes.c_int, [ctypes.c_void_p, ctypes.c_ulong]),
         ("XSync", ctypes.c_int, [ctypes.c_void_p, ctypes.c_int]),
+        ("XFlush", ctypes.c_int, [ctypes.c_void_p]),
         ("XQueryTree", ctypes.c_int, [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(ctypes.c_ulong),
                                       ctypes.POINTER(ctypes.c_ulong),
                                       ctypes.POINTER(ctypes.POINTER(ctypes.c_ulong)),
@@ -71,6 +73,15 @@ for _name, _restype, _argtypes in (
         ("XNextEvent", ctypes.c_int, [ctypes.c_void_p, ctypes.c_void_p])):
     getattr(_xlib, _name).restype = _restype
     getattr(_xlib, _name).argtypes = _argtypes
+
+_xtst = ctypes.CDLL(ctypes.util.find_library("Xtst"))
+_xtst.XTestFakeMotionEvent.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int, ctypes.c_int, ctypes.c_ulong]
+_xtst.XTestFakeButtonEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
+_xfixes = ctypes.CDLL(ctypes.util.find_library("Xfixes"))
+_xfixes.XFixesQueryExtension.argtypes = [ctypes.c_void_p, ctypes.POINTER(ctypes.c_int), ctypes.POINTER(ctypes.c_int)]
+_xfixes.XFixesSelectSelectionInput.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_ulong]
+_XFIXES_SELECTION_NOTIFY = 0
+_XFIXES_SET_SELECTION_OWNER_NOTIFY_MASK = 1
 
 _XA_ATOM, _XA_CARDINAL = 4, 6
 _SUBSTRUCTURE_NOTIFY_MASK = 1 << 19
@@ -556,6 +567,20 @@ class Session:
                    f"the work area {before} to lose the strip of a panel along the {edge}")
         return panel
 
+    def xtest(self):
+        """An XTest connection of the harness's own, for input faster or more
+        finely timed than an xdotool process per event; it closes with the
+        session."""
+        connection = XTest(self.display)
+        self._connections.append(connection)
+        return connection
+
+    def watch_clipboard_owner(self):
+        """A ClipboardOwnerWatcher on this display; it closes with the session."""
+        watcher = ClipboardOwnerWatcher(self.display)
+        self._connections.append(watcher)
+        return watcher
+
     def watch_root(self):
         """A RootWatcher on this display: from now on it records where the
         root's children (the window manager's frames, override-redirect
@@ -680,12 +705,13 @@ class Session:
 
     # --- another application ----------------------------------------------
 
-    def open_editor(self, text=""):
-        """Starts featherpad on a new file holding text; it has the focus when this returns."""
+    def open_editor(self, text="", program="featherpad"):
+        """Starts an editor (featherpad, or mousepad) on a new file holding
+        text; it has the focus when this returns."""
         path = os.path.join(self.root, f"editor-{next(self._serial)}.txt")
         with open(path, "w", encoding="utf-8") as f:
             f.write(text)
-        return Editor(self, path)
+        return {"featherpad": Editor, "mousepad": MousepadEditor}[program](self, path)
 
     # --- debugging --------------------------------------------------------
 
@@ -743,6 +769,78 @@ class Panel:
             self.dpy = None
 
 
+class XTest:
+    """Pointer input through XTest on a connection of its own."""
+
+    def __init__(self, display):
+        self.dpy = _xlib.XOpenDisplay(display.encode())
+        if not self.dpy:
+            raise RuntimeError(f"cannot open {display}")
+
+    def move(self, x, y):
+        _xtst.XTestFakeMotionEvent(self.dpy, -1, x, y, 0)
+        _xlib.XSync(self.dpy, 0)
+
+    def button(self, down, button=1):
+        _xtst.XTestFakeButtonEvent(self.dpy, button, 1 if down else 0, 0)
+        _xlib.XFlush(self.dpy)
+
+    def clicks(self, x, y, count, interval):
+        """Clicks the primary button count times at a point, one click every
+        interval seconds from now on; each click is a press and a release
+        straight after it, as `xdotool click --repeat` makes them. Returns
+        the time.monotonic_ns() of each press."""
+        self.move(x, y)
+        start = time.monotonic()
+        pressed = []
+        for index in range(count):
+            pause = start + index * interval - time.monotonic()
+            if pause > 0:
+                time.sleep(pause)
+            pressed.append(time.monotonic_ns())
+            self.button(True)
+            self.button(False)
+        return pressed
+
+    def close(self):
+        if self.dpy:
+            _xlib.XCloseDisplay(self.dpy)
+            self.dpy = None
+
+
+class ClipboardOwnerWatcher:
+    """Counts the times any client took the CLIPBOARD selection (each
+    SetSelectionOwner, a program's new entry over its own included), from the
+    X server's XFixes events."""
+
+    def __init__(self, display):
+        self.dpy = _xlib.XOpenDisplay(display.encode())
+        self.count = 0
+        event_base, error_base = ctypes.c_int(), ctypes.c_int()
+        if not _xfixes.XFixesQueryExtension(self.dpy, ctypes.byref(event_base), ctypes.byref(error_base)):
+            raise RuntimeError("the X server has no XFixes")
+        self._notify = event_base.value + _XFIXES_SELECTION_NOTIFY
+        clipboard = _xlib.XInternAtom(self.dpy, b"CLIPBOARD", 0)
+        _xfixes.XFixesSelectSelectionInput(self.dpy, _xlib.XDefaultRootWindow(self.dpy), clipboard,
+                                           _XFIXES_SET_SELECTION_OWNER_NOTIFY_MASK)
+        _xlib.XSync(self.dpy, 0)
+
+    def changes(self):
+        """The number of times the selection was taken since the watcher began."""
+        event = ctypes.create_string_buffer(_XEVENT_SIZE)
+        _xlib.XSync(self.dpy, 0)
+        while _xlib.XPending(self.dpy):
+            _xlib.XNextEvent(self.dpy, event)
+            if struct.unpack_from("i", event, 0)[0] == self._notify:
+                self.count += 1
+        return self.count
+
+    def close(self):
+        if self.dpy:
+            _xlib.XCloseDisplay(self.dpy)
+            self.dpy = None
+
+
 class RootWatcher:
     """Records the positions at which the root's children are seen: each
     MapNotify and each ConfigureNotify of a mapped child, from the X server's
@@ -790,18 +888,23 @@ class Editor:
     line, so the file holds exactly what the editor holds.  Since XTest events
     reach the editor in order, the save comes after every key sent before it."""
 
+    PROGRAM = "featherpad"
+    ENV = None
     CONFIG = "[text]\nappendEmptyLine=false\nsaveUnmodified=true\nautoBracket=false\nautoReplace=false\n"
 
     def __init__(self, session, path):
         self.session = session
         self.path = path
-        config_dir = os.path.join(session.env["XDG_CONFIG_HOME"], "featherpad")
+        self.configure()
+        self.process = session.start([self.PROGRAM, path], name=self.PROGRAM, env=self.ENV)
+        self.window = session.wait_window(wm_class=self.PROGRAM, pid=self.process.pid)
+        wait_until(self.focused, DEFAULT_TIMEOUT, f"{self.PROGRAM} to get the focus")
+
+    def configure(self):
+        config_dir = os.path.join(self.session.env["XDG_CONFIG_HOME"], "featherpad")
         os.makedirs(config_dir, exist_ok=True)
         with open(os.path.join(config_dir, "fp.conf"), "w", encoding="utf-8") as f:
             f.write(self.CONFIG)
-        self.process = session.start(["featherpad", path], name="featherpad")
-        self.window = session.wait_window(wm_class="featherpad", pid=self.process.pid)
-        wait_until(self.focused, DEFAULT_TIMEOUT, "featherpad to get the focus")
 
     def focused(self):
         return self.session.active_window() == self.window.id
@@ -812,11 +915,35 @@ class Editor:
     def text(self):
         """What the editor holds: it is activated if it is not the active window,
         saves with ctrl+s, and the file is read once written."""
+        self.save(DEFAULT_TIMEOUT)
+        with open(self.path, encoding="utf-8") as f:
+            return f.read()
+
+    def save(self, timeout):
         if not self.focused():
             self.focus()
-        os.utime(self.path, ns=(0, 0))
+        # The file's time is left as the editor wrote it: mousepad takes a
+        # file whose time changed under it for one changed by another program.
+        before = os.stat(self.path).st_mtime_ns
         self.session.key("ctrl+s")
-        wait_until(lambda: os.stat(self.path).st_mtime_ns != 0, DEFAULT_TIMEOUT, "featherpad to save")
+        wait_until(lambda: os.stat(self.path).st_mtime_ns != before, timeout, f"{self.PROGRAM} to save")
+
+
+class MousepadEditor(Editor):
+    """mousepad, a GTK editor, editing one file. It adds no final line break
+    and keeps its settings in memory; it saves only a document changed since
+    its last save, so text() reads the file as it stands when no save comes
+    within a second."""
+
+    PROGRAM = "mousepad"
+    ENV = {"GSETTINGS_BACKEND": "memory"}
+
+    def configure(self):
+        pass
+
+    def text(self):
+        with contextlib.suppress(WaitTimeout):
+            self.save(1.0)
         with open(self.path, encoding="utf-8") as f:
             return f.read()
 

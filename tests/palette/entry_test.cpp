@@ -9,6 +9,7 @@
 #include "platform/framework/clipboard.h"
 #include "platform/framework/runtime.h"
 #include "platform/kit/keyinjector.h"
+#include "platform/kit/pastequeue.h"
 #include "tests/palette/palette_fixture.h"
 #include "tests/support/widgetdriver.h"
 
@@ -161,10 +162,25 @@ TEST_F(EntryTest, OnePressOnTheGridEntersOneCharacter) {
   EXPECT_EQ(seams.desktop.injected.size(), 6u);
 }
 
-TEST_F(EntryTest, TwoPressesInQuickSuccessionEnterTwoCharacters) {
+TEST_F(EntryTest, TwoPressesInQuickSuccessionEnterTwoCharactersTheSecondOnceTheFirstIsTaken) {
   testing_support::DoubleClick(*palette->Listbox1, 5, 4 * 40 + 5);
-  EXPECT_EQ(seams.desktop.injected.size(), 6u);
+  EXPECT_EQ(seams.desktop.injected, kPaste);
+  // Reading the clipboard asks for its content, as the application pasting does.
   EXPECT_EQ(ClipboardText(), "A");
+  platform::Runtime::Current().ProcessEvents();
+  EXPECT_EQ(seams.desktop.injected.size(), 6u);
+}
+
+TEST_F(EntryTest, PressesWhileAPasteIsNotTakenGoOutInOrderEachAfterTheBoundedWait) {
+  Enter(4, 0);
+  Enter(4, 1);
+  Enter(4, 2);
+  EXPECT_EQ(seams.desktop.injected.size(), 3u);
+  platform::Runtime::Current().RunFor(platform::PasteQueue::kWaitMilliseconds + 100);
+  EXPECT_EQ(seams.desktop.injected.size(), 6u);
+  platform::Runtime::Current().RunFor(platform::PasteQueue::kWaitMilliseconds + 100);
+  EXPECT_EQ(seams.desktop.injected.size(), 9u);
+  EXPECT_EQ(ClipboardText(), "C");
 }
 
 TEST_F(EntryTest, TheClickedCellIsReleasedByTheTimerOnItsOwn) {
