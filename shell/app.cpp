@@ -5,6 +5,7 @@
 #include "platform/framework/clock.h"
 #include "platform/framework/dialogs.h"
 #include "platform/framework/menu.h"
+#include "platform/framework/screen.h"
 #include "platform/framework/system.h"
 #include "platform/framework/text.h"
 #include "platform/framework/textstream.h"
@@ -23,6 +24,18 @@ namespace {
 // "text/tab-separated-values" with soft hyphens: the dialogs show it as the
 // name of the files they offer.
 constexpr const char* kStateFileFilter = "text/tab\u00ADseparated\u00ADvalues";
+
+// No window of the program says where it is or how it ends: started from a
+// terminal, it says so there, once the box stands in its corner.
+void TellTheTerminalHowToUseIt() {
+  const platform::Ref<WindowTrigger> box = WindowTrigger::Instance();
+  const platform::ScreenInfo screen = platform::Screen(0);
+  const bool left = box->Left() + box->Width() / 2 < screen.Left + screen.Width / 2;
+  platform::System::TellTerminal(std::string("Tovalith runs: click the small \"T\" box in the top ") +
+                                 (left ? "left" : "right") +
+                                 " corner of the primary screen, or press Alt+Ctrl, to show or hide the palette; "
+                                 "to quit, right-click the box and choose Quit.");
+}
 
 }  // namespace
 
@@ -80,6 +93,7 @@ void App::Event_Open() {
     MainWindow->SetVisible(false);
     WindowSplash::Instance()->Show();
   }
+  TellTheTerminalHowToUseIt();
 }
 
 void App::Event_Close() { TimerMonitorKeys->Action = nullptr; }

@@ -11,7 +11,6 @@
 #include <QSocketNotifier>
 #include <QTimer>
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <vector>
 
@@ -171,8 +170,8 @@ Application& Application::Current() {
 
 int Run(int argc, char** argv, const std::function<std::unique_ptr<Application>()>& create) {
   if (!DisplayAvailable()) {
-    std::fprintf(stderr, "Tovalith needs an X11 display, and none answers at DISPLAY=\"%s\".\n",
-                 qPrintable(qEnvironmentVariable("DISPLAY")));
+    System::Warn("Tovalith needs an X11 display, and none answers at DISPLAY=\"" +
+                 qEnvironmentVariable("DISPLAY").toStdString() + "\".");
     return 2;
   }
   std::vector<std::string> arguments(argv, argv + argc);
@@ -183,10 +182,10 @@ int Run(int argc, char** argv, const std::function<std::unique_ptr<Application>(
     case SingleInstance::Role::HandedOver:
       return 0;
     case SingleInstance::Role::Unanswered:
-      std::fprintf(stderr, "Tovalith runs already, but %s.\n", instance.Problem().c_str());
+      System::Warn("Tovalith runs already, but " + instance.Problem() + ".");
       return 1;
     case SingleInstance::Role::Alone:
-      System::DebugLog("Tovalith runs without its instance socket: " + instance.Problem());
+      System::Warn("Tovalith runs without its instance socket: " + instance.Problem());
       break;
     case SingleInstance::Role::Instance:
       break;
@@ -203,7 +202,7 @@ int Run(int argc, char** argv, const std::function<std::unique_ptr<Application>(
     auto input = MakeX11GlobalInput();
     auto injector = MakeX11KeyInjector();
     if (!input || !injector) {
-      std::fprintf(stderr, "Tovalith cannot reach the X display %s.\n", qPrintable(qEnvironmentVariable("DISPLAY")));
+      System::Warn("Tovalith cannot reach the X display " + qEnvironmentVariable("DISPLAY").toStdString() + ".");
       return 2;
     }
     SetInput(std::move(input));

@@ -28,7 +28,7 @@ void ReportEscaped(const char* where, std::exception_ptr error) {
     what = e.what();
   } catch (...) {
   }
-  System::DebugLog(std::string("Unhandled exception in ") + where + ": " + what);
+  System::Warn(std::string("Unhandled exception in ") + where + ": " + what);
 }
 
 }  // namespace detail

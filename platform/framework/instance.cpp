@@ -32,11 +32,28 @@ constexpr auto kRetryPause = std::chrono::milliseconds(20);
 
 std::string Errno(const std::string& path) { return path + ": " + std::strerror(errno); }
 
-// Opens the folder and accepts it only as a folder of this user's that no
-// one else may enter; the checks look at the open folder itself, so it
-// cannot be swapped between the check and its use.
-int OpenIfPrivate(const std::string& path, std::string& problem) {
-  const int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+std::string ModeText(mode_t mode) {
+  char text[8];
+  std::snprintf(text, sizeof text, "%04o", static_cast<unsigned>(mode & 07777));
+  return text;
+}
+
+// What a folder of the user's must be for its use.
+enum class FolderUse {
+  // The sockets' folder named by the environment: nobody else may enter it.
+  Runtime,
+  // The program's own sockets' folder: never reached through a link, and
+  // made private again when it has lost its mode.
+  Own,
+  // A folder for the lock alone: nobody else may make or replace a file in it.
+  Lock,
+};
+
+// Opens the folder and accepts it only as a folder of this user's fit for
+// the use; the checks look at the open folder itself, so it cannot be
+// swapped between the check and its use.
+int OpenUsersFolder(const std::string& path, FolderUse use, std::string& problem) {
+  const int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | (use == FolderUse::Own ? O_NOFOLLOW : 0));
   if (fd < 0) {
     problem = Errno(path);
     return -1;
@@ -46,14 +63,42 @@ int OpenIfPrivate(const std::string& path, std::string& problem) {
     problem = Errno(path);
   } else if (info.st_uid != geteuid()) {
     problem = path + " belongs to user " + std::to_string(info.st_uid) + ", not to user " + std::to_string(geteuid());
-  } else if ((info.st_mode & 07777) != 0700) {
-    char mode[8];
-    std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(info.st_mode & 07777));
-    problem = path + " has mode " + mode + ", not 0700";
+  } else if (use == FolderUse::Lock) {
+    if ((info.st_mode & (S_IWGRP | S_IWOTH)) == 0) return fd;
+    problem = path + " has mode " + ModeText(info.st_mode) + ", which lets others write into it";
+  } else if ((info.st_mode & 07777) == 0700) {
+    return fd;
+  } else if (use == FolderUse::Runtime) {
+    problem = path + " has mode " + ModeText(info.st_mode) + ", not 0700";
+  } else if (fchmod(fd, 0700) != 0) {
+    problem = Errno(path);
   } else {
+    System::DebugLog("Made " + path + " private again (mode 0700); it had mode " + ModeText(info.st_mode));
     return fd;
   }
   close(fd);
+  return -1;
+}
+
+// The lock file in the folder: a regular file of this user's, which only
+// the user may open. Anything else under its name (left there while the
+// folder was open to others) is removed and the file made anew.
+int OpenLockFile(int folder, const std::string& name, std::string& problem) {
+  for (const int exclusive : {0, O_EXCL}) {
+    const int fd = openat(folder, name.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | exclusive, 0600);
+    if (fd < 0 && errno != ELOOP && errno != EISDIR && errno != ENXIO) {
+      problem = Errno(name);
+      return -1;
+    }
+    struct stat info {};
+    if (fd >= 0 && fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == geteuid() &&
+        (info.st_mode & 077) == 0) {
+      return fd;
+    }
+    if (fd >= 0) close(fd);
+    if (unlinkat(folder, name.c_str(), 0) != 0) unlinkat(folder, name.c_str(), AT_REMOVEDIR);
+  }
+  problem = name + " could not be made a lock file of this user's alone";
   return -1;
 }
 
@@ -112,9 +157,15 @@ struct Connection {
 
 int OpenPrivateRuntimeFolder(std::string& problem) {
   const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-  std::string runtimeProblem = "XDG_RUNTIME_DIR is not set";
-  if (runtime != nullptr && runtime[0] == '/') {
-    const int fd = OpenIfPrivate(runtime, runtimeProblem);
+  std::string runtimeProblem;
+  if (runtime == nullptr) {
+    runtimeProblem = "XDG_RUNTIME_DIR is not set";
+  } else if (runtime[0] == '\0') {
+    runtimeProblem = "XDG_RUNTIME_DIR is empty";
+  } else if (runtime[0] != '/') {
+    runtimeProblem = std::string("XDG_RUNTIME_DIR is not an absolute path: \"") + runtime + "\"";
+  } else {
+    const int fd = OpenUsersFolder(runtime, FolderUse::Runtime, runtimeProblem);
     if (fd >= 0) return fd;
   }
   const std::string fallback = CacheHome() + "/" + BundleIdentifier() + "-runtime";
@@ -124,7 +175,7 @@ int OpenPrivateRuntimeFolder(std::string& problem) {
     problem = Errno(fallback);
     return -1;
   }
-  const int fd = OpenIfPrivate(fallback, problem);
+  const int fd = OpenUsersFolder(fallback, FolderUse::Own, problem);
   if (fd >= 0 && runtime != nullptr) System::DebugLog("Not using the runtime folder: " + runtimeProblem + "; using " + fallback);
   return fd;
 }
@@ -166,14 +217,14 @@ struct SingleInstance::Impl {
 
   void Claim(const std::string& name) {
     folder = OpenPrivateRuntimeFolder(problem);
-    if (folder < 0) return;
-    socketName = name + ".sock";
-    const std::string lockName = name + ".lock";
-    lock = openat(folder, lockName.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (lock < 0) {
-      problem = Errno(lockName);
+    if (folder < 0) {
+      ClaimLockOnly(name + ".lock");
       return;
     }
+    socketName = name + ".sock";
+    const std::string lockName = name + ".lock";
+    lock = OpenLockFile(folder, lockName, problem);
+    if (lock < 0) return;
     const auto deadline = std::chrono::steady_clock::now() + kAnswerWait;
     for (;;) {
       if (TryLock()) return;
@@ -188,6 +239,26 @@ struct SingleInstance::Impl {
       }
       std::this_thread::sleep_for(kRetryPause);
     }
+  }
+
+  // Without a private folder there is no socket to answer on, but a lock in
+  // a folder of the user's own still tells a later start that one runs.
+  void ClaimLockOnly(const std::string& lockName) {
+    std::string lockProblem;
+    const int lockFolder = OpenUsersFolder(CacheHome(), FolderUse::Lock, lockProblem);
+    if (lockFolder >= 0) {
+      lock = OpenLockFile(lockFolder, lockName, lockProblem);
+      close(lockFolder);
+    }
+    if (lock < 0) {
+      problem += "; nor can it hold its lock: " + lockProblem;
+      return;
+    }
+    if (flock(lock, LOCK_EX | LOCK_NB) == 0) return;
+    close(lock);
+    lock = -1;
+    role = Role::Unanswered;
+    problem = "without its instance socket, so it cannot be asked to re-open: " + problem;
   }
 
   void Accept() {

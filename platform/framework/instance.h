@@ -20,10 +20,12 @@ class SingleInstance {
     Instance,
     // Another process is the instance and took the re-open request.
     HandedOver,
-    // Another process holds the lock but never answered.
+    // Another process holds the lock but never answered, or cannot answer
+    // for want of a private folder.
     Unanswered,
-    // No private folder for the lock and the socket: the program runs
-    // without the service.
+    // No private folder for the socket: the program runs without the
+    // service, holding the lock in a folder of the user's own where it can,
+    // so that later starts still find it.
     Alone,
   };
 
@@ -52,9 +54,10 @@ class SingleInstance {
 // The folder for the user's sockets: $XDG_RUNTIME_DIR when it is a folder
 // of the user's own that nobody else may enter (mode 0700), else the
 // folder "com.orvelsoftware.tovalith-runtime" in $XDG_CACHE_HOME (default
-// ~/.cache), created with mode 0700 and refused when it exists with another
-// owner or mode. Gives the open folder (a descriptor the caller closes), or
-// -1 with the reason in `problem`.
+// ~/.cache), created with mode 0700, made 0700 again when it is the user's
+// with another mode, and refused when it is a link or another user's. Gives
+// the open folder (a descriptor the caller closes), or -1 with the reason in
+// `problem`.
 int OpenPrivateRuntimeFolder(std::string& problem);
 
 }  // namespace platform

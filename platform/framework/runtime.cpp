@@ -12,6 +12,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include "platform/framework/system.h"
 #include "platform/x11/x11input.h"
 
 namespace platform {
@@ -22,6 +23,7 @@ std::unique_ptr<QCoreApplication> qtApp;
 
 Runtime::Runtime(int& argc, char** argv, RuntimeKind kind) {
   if (current != nullptr) throw std::logic_error("one runtime per process");
+  RouteToolkitMessages();
   if (kind == RuntimeKind::Windowed) {
     qtApp = std::make_unique<QApplication>(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);

@@ -1,9 +1,17 @@
 #include "platform/framework/system.h"
 
 #include <syslog.h>
+#include <unistd.h>
 
+#include <QString>
+#include <QtGlobal>
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <type_traits>
+#include <unordered_set>
 #include <utility>
 
 #include "platform/framework/dispatch.h"
@@ -21,6 +29,59 @@ std::string& CommandLineText() {
 std::function<void(const std::string&)>& Observer() {
   static std::function<void(const std::string&)> observer;
   return observer;
+}
+
+constexpr size_t kRememberedWarnings = 1000;
+
+// The program's own name, whatever name it was started by.
+const char* ProgramName() {
+  static const std::string name = [] {
+    std::error_code error;
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::string(program_invocation_short_name) : program.filename().string();
+  }();
+  return name.c_str();
+}
+
+void WriteToSystemLog(int priority, const std::string& line) {
+  [[maybe_unused]] static const bool opened = (openlog(ProgramName(), LOG_PID, LOG_USER), true);
+  syslog(priority, "%s", line.c_str());
+}
+
+void WriteToStandardError(const std::string& line) {
+  std::fprintf(stderr, "%s\n", line.c_str());
+  std::fflush(stderr);
+}
+
+bool DebugLogOnStandardError() {
+  const char* asked = std::getenv("TOVALITH_DEBUG_LOG");
+  return asked != nullptr && asked[0] != '\0' && std::strcmp(asked, "0") != 0;
+}
+
+void WriteDebugLine(const std::string& line) {
+  WriteToSystemLog(LOG_DEBUG, line);
+  if (DebugLogOnStandardError()) WriteToStandardError(line);
+}
+
+void WriteWarning(const std::string& line) {
+  // A warning that comes again and again (one of the toolkit's, every
+  // frame) would bury the others; the first says it all. A run with ever new
+  // texts stops remembering them rather than grow without end.
+  static std::unordered_set<std::string> given;
+  if (given.count(line) != 0) return;
+  WriteToSystemLog(LOG_WARNING, line);
+  WriteToStandardError(line);
+  if (given.size() < kRememberedWarnings) given.insert(line);
+}
+
+// The toolkit's debug lines go to the diary, its warnings to the user.
+void RouteToolkitMessage(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  const std::string line = qFormatLogMessage(type, context, message).toStdString();
+  if (type == QtDebugMsg || type == QtInfoMsg) {
+    WriteDebugLine(line);
+  } else {
+    WriteWarning(line);
+  }
 }
 
 // The pointer as the running handler read it: the poll asks for x, y and
@@ -60,15 +121,19 @@ bool Down(K key) {
 namespace System {
 
 void DebugLog(const std::string& line) {
-  static bool opened = false;
-  if (!opened) {
-    openlog(nullptr, LOG_PID, LOG_USER);
-    opened = true;
-  }
-  syslog(LOG_INFO, "%s", line.c_str());
-  std::fprintf(stderr, "%s\n", line.c_str());
-  std::fflush(stderr);
+  WriteDebugLine(line);
   if (Observer()) Observer()(line);
+}
+
+void Warn(const std::string& line) {
+  WriteWarning(line);
+  if (Observer()) Observer()(line);
+}
+
+void TellTerminal(const std::string& line) {
+  if (isatty(STDOUT_FILENO) == 0) return;
+  std::fprintf(stdout, "%s\n", line.c_str());
+  std::fflush(stdout);
 }
 
 std::string CommandLine() { return CommandLineText(); }
@@ -106,6 +171,8 @@ bool AsyncKeyDown(int virtualKey) {
 }
 
 }  // namespace Keyboard
+
+void RouteToolkitMessages() { qInstallMessageHandler(RouteToolkitMessage); }
 
 void SetLogObserver(std::function<void(const std::string&)> observer) { Observer() = std::move(observer); }
 

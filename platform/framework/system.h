@@ -8,9 +8,16 @@
 namespace platform {
 
 namespace System {
-// One line to the system log (syslog, with the program's name) and to
-// standard error.
+// One line of the program's diary: to the system log at debug level, under
+// the program's name, and to standard error as well only when the
+// environment variable TOVALITH_DEBUG_LOG is set to anything but 0.
 void DebugLog(const std::string& line);
+// A problem the user must see: to standard error and to the system log as a
+// warning, each text once a run.
+void Warn(const std::string& line);
+// One line for the user who started the program from a terminal: on
+// standard output, and only when that is a terminal.
+void TellTerminal(const std::string& line);
 // The program path and its arguments, joined by blanks.
 std::string CommandLine();
 void SetCommandLine(const std::vector<std::string>& arguments);
@@ -32,7 +39,13 @@ bool AsyncCommandKey();
 bool AsyncKeyDown(int virtualKey);
 }  // namespace Keyboard
 
-// Lets a test see every log line; pass nothing to stop.
+// The toolkit's own messages take the same ways, debug lines to the diary
+// and warnings to the user; the runtime asks for it before the toolkit
+// starts.
+void RouteToolkitMessages();
+
+// Lets a test see every line the program gives to the log, debug lines and
+// warnings alike (not the toolkit's own); pass nothing to stop.
 void SetLogObserver(std::function<void(const std::string&)> observer);
 
 }  // namespace platform

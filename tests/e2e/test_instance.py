@@ -140,16 +140,41 @@ class InstanceTest(unittest.TestCase):
                     for p in planted:
                         p.close()
 
-    def test_a_private_folder_with_another_mode_is_refused(self):
-        with Session() as s:
-            fallback = os.path.join(s.env["XDG_CACHE_HOME"], "com.orvelsoftware.tovalith-runtime")
-            os.makedirs(fallback, mode=0o755)
-            os.chmod(fallback, 0o755)
-            app = s.start_tovalith(env={"XDG_RUNTIME_DIR": None})
-            self.palette(s, app.pid)
-            app.wait_for_log(r"^Tovalith runs without its instance socket: .*tovalith-runtime has mode 0755, not 0700$")
-            self.assertEqual(os.listdir(fallback), [])
+    def test_without_a_runtime_folder_a_second_launch_never_makes_a_second_palette(self):
+        # Each case: how the fallback folder in the cache home is found, and
+        # how the second launch ends.
+        def open_to_everyone(path):
+            os.makedirs(path)
+            os.chmod(path, 0o777)
 
+        def a_file(path):
+            with open(path, "w") as f:
+                f.write("x")
+
+        cases = [
+            ("the user's folder, open to everyone", open_to_everyone, 0),
+            ("a file: no private folder at all", a_file, 1),
+        ]
+        for name, prepare, second_exit in cases:
+            with self.subTest(name), Session() as s:
+                fallback = os.path.join(s.env["XDG_CACHE_HOME"], "com.orvelsoftware.tovalith-runtime")
+                prepare(fallback)
+                env = {"XDG_RUNTIME_DIR": None}
+                app = s.start_tovalith(env=env)
+                palette = self.palette(s, app.pid)
+                app.wait_for_log(START_LINE)
+                again = s.start_tovalith(env=env)
+                self.assertEqual(again.wait(), second_exit, again.stderr())
+                self.assertEqual(s.tovaliths(), [app.pid])
+                if second_exit == 0:
+                    # The running one was asked and toggled its palette.
+                    s.wait_unmapped(palette)
+                    self.assertEqual(os.stat(fallback).st_mode & 0o7777, 0o700)
+                else:
+                    self.assertIn("Tovalith runs already, but without its instance socket", again.stderr())
+                    time.sleep(0.5)
+                    self.assertTrue(s.mapped(palette))
+                    self.assertEqual(s.tovaliths(), [app.pid])
 
 if __name__ == "__main__":
     unittest.main()

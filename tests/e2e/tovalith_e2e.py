@@ -27,6 +27,7 @@ import ctypes.util
 import itertools
 import os
 import re
+import select
 import shutil
 import signal
 import struct
@@ -129,14 +130,18 @@ def _raise_on_sigterm():
 
 
 class Process:
-    """A process started by a Session, with its standard error in a file."""
+    """A process started by a Session, with its standard error in a file and
+    its standard output in a file or on a terminal."""
 
-    def __init__(self, name, popen, stderr_path, stdout_path):
+    def __init__(self, name, popen, stderr_path, stdout_path, terminal=None):
         self.name = name
         self.popen = popen
         self.pid = popen.pid
         self.stderr_path = stderr_path
         self.stdout_path = stdout_path
+        # The terminal's own end, and what has been read from it.
+        self._terminal = terminal
+        self._terminal_text = b""
 
     def running(self):
         return self.popen.poll() is None
@@ -153,8 +158,26 @@ class Process:
             return f.read()
 
     def stdout(self):
-        with open(self.stdout_path, encoding="utf-8", errors="replace") as f:
-            return f.read()
+        """What the process wrote on its standard output so far."""
+        if self._terminal is None:
+            with open(self.stdout_path, encoding="utf-8", errors="replace") as f:
+                return f.read()
+        while select.select([self._terminal], [], [], 0)[0]:
+            try:
+                chunk = os.read(self._terminal, 4096)
+            except OSError:  # the process and its terminal have gone
+                break
+            if not chunk:
+                break
+            self._terminal_text += chunk
+        # A terminal ends each line with a carriage return as well.
+        return self._terminal_text.decode("utf-8", errors="replace").replace("\r\n", "\n")
+
+    def close_terminal(self):
+        if self._terminal is not None:
+            self.stdout()
+            os.close(self._terminal)
+            self._terminal = None
 
     def log_lines(self):
         return self.stderr().splitlines()
@@ -277,6 +300,7 @@ class Session:
         for proc in reversed(self._processes):
             if proc is not self._wm:
                 self._end(proc)
+            proc.close_terminal()
         self._end_tagged()
         if self._wm:
             self._end(self._wm)
@@ -332,6 +356,8 @@ class Session:
             # No session bus: nothing may autolaunch a dbus-daemon that outlives the session.
             "DBUS_SESSION_BUS_ADDRESS": "unix:path=" + os.path.join(self.root, "no-session-bus"),
             "TOVALITH_E2E_TAG": self.root,
+            # The tests read the program's diary from its standard error.
+            "TOVALITH_DEBUG_LOG": "1",
             **dirs,
         }
 
@@ -422,9 +448,10 @@ class Session:
 
     # --- processes --------------------------------------------------------
 
-    def start(self, argv, name=None, env=None):
+    def start(self, argv, name=None, env=None, terminal=False):
         """Starts a process on this display in its own process group; env adds to or
-        (with None values) removes from the private environment."""
+        (with None values) removes from the private environment. With terminal,
+        its standard output is a terminal, as when a user starts it from one."""
         name = name or os.path.basename(argv[0])
         full_env = dict(self.env)
         for key, value in (env or {}).items():
@@ -433,10 +460,20 @@ class Session:
             else:
                 full_env[key] = value
         logs = self._log_paths(name)
-        with open(logs[0], "wb") as err, open(logs[1], "wb") as out:
-            popen = subprocess.Popen(argv, env=full_env, stdin=subprocess.DEVNULL, stdout=out, stderr=err,
-                                     start_new_session=True, preexec_fn=_die_with_parent)
-        proc = Process(name, popen, *logs)
+        ours, theirs = os.openpty() if terminal else (None, None)
+        try:
+            with open(logs[0], "wb") as err, open(logs[1], "wb") as out:
+                popen = subprocess.Popen(argv, env=full_env, stdin=subprocess.DEVNULL,
+                                         stdout=theirs if terminal else out, stderr=err,
+                                         start_new_session=True, preexec_fn=_die_with_parent)
+        except BaseException:
+            if terminal:
+                os.close(ours)
+            raise
+        finally:
+            if terminal:
+                os.close(theirs)
+        proc = Process(name, popen, *logs, terminal=ours)
         self._processes.append(proc)
         return proc
 
@@ -444,8 +481,8 @@ class Session:
         """Ends a process started here, with its process group, and waits for it."""
         self._end(proc)
 
-    def start_tovalith(self, *args, env=None):
-        return self.start([tovalith_bin(), *args], name="Tovalith", env=env)
+    def start_tovalith(self, *args, env=None, terminal=False):
+        return self.start([tovalith_bin(), *args], name="Tovalith", env=env, terminal=terminal)
 
     def tovaliths(self):
         """The pids of the Tovalith programs running in this session, however they were started."""

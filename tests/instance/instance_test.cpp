@@ -4,8 +4,10 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <string>
@@ -13,6 +15,7 @@
 
 #include "platform/framework/instance.h"
 #include "platform/framework/runtime.h"
+#include "platform/framework/system.h"
 #include "tests/support/scopedenv.h"
 #include "tests/support/tempdir.h"
 
@@ -97,21 +100,42 @@ TEST_F(Instance, TheRuntimeFolderIsUsedOnlyWhenItIsPrivate) {
   }
 }
 
-TEST_F(Instance, AFallbackFolderOfAnotherModeOrOwnerIsRefused) {
+// The fallback folder is the program's own: one of the user's that lost
+// its mode is made private again and used; one that is not the user's own
+// folder is never used.
+TEST_F(Instance, AFallbackFolderOfTheUsersOwnIsMadePrivateAndAnyOtherIsRefused) {
   unsetenv("XDG_RUNTIME_DIR");
-  fs::create_directories(Fallback());
+  std::vector<std::string> log;
+  platform::SetLogObserver([&](const std::string& line) { log.push_back(line); });
+  const std::string elsewhere = root.path() + "/elsewhere";
   struct Case {
     const char* what;
     std::function<void()> arrange;
+    // Empty when the folder is used.
     std::string problem;
     bool needsRoot = false;
   };
   const std::vector<Case> cases{
-      {"mode 0755", [&] { chmod(Fallback().c_str(), 0755); }, Fallback() + " has mode 0755, not 0700"},
-      {"mode 0777", [&] { chmod(Fallback().c_str(), 0777); }, Fallback() + " has mode 0777, not 0700"},
+      {"mode 0755", [&] { chmod(Fallback().c_str(), 0755); }, ""},
+      {"mode 0777", [&] { chmod(Fallback().c_str(), 0777); }, ""},
+      {"mode 1777", [&] { chmod(Fallback().c_str(), 01777); }, ""},
+      {"a link to a private folder of the user's",
+       [&] {
+         fs::remove(Fallback());
+         fs::create_directory(elsewhere);
+         chmod(elsewhere.c_str(), 0700);
+         fs::create_directory_symlink(elsewhere, Fallback());
+       },
+       Fallback() + ": " + std::strerror(ENOTDIR)},
+      {"a file",
+       [&] {
+         fs::remove(Fallback());
+         std::ofstream(Fallback()) << "x";
+       },
+       Fallback() + ": " + std::strerror(ENOTDIR)},
       {"another user's",
        [&] {
-         chmod(Fallback().c_str(), 0700);
+         chmod(Fallback().c_str(), 0777);
          chown(Fallback().c_str(), kNobody, kNobody);
        },
        Fallback() + " belongs to user 65534, not to user 0", true},
@@ -119,15 +143,83 @@ TEST_F(Instance, AFallbackFolderOfAnotherModeOrOwnerIsRefused) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     if (c.needsRoot && geteuid() != 0) continue;
+    fs::remove_all(root.path() + "/cache");
+    fs::remove_all(elsewhere);
+    fs::create_directories(Fallback());
     c.arrange();
+    log.clear();
     std::string problem;
-    EXPECT_EQ(platform::OpenPrivateRuntimeFolder(problem), -1);
-    EXPECT_EQ(problem, c.problem);
-    SingleInstance instance("test");
-    EXPECT_EQ(instance.Claimed(), SingleInstance::Role::Alone);
-    EXPECT_EQ(instance.Problem(), c.problem);
-    EXPECT_TRUE(fs::is_empty(Fallback()));
+    const int fd = platform::OpenPrivateRuntimeFolder(problem);
+    if (c.problem.empty()) {
+      ASSERT_GE(fd, 0) << problem;
+      EXPECT_EQ(Inode(fd), Inode(Fallback()));
+      EXPECT_EQ(Mode(Fallback()), 0700u);
+      EXPECT_EQ(log, std::vector<std::string>{"Made " + Fallback() + " private again (mode 0700); it had mode " +
+                                              std::string(c.what + 5)});
+      close(fd);
+      SingleInstance instance("test");
+      EXPECT_EQ(instance.Claimed(), SingleInstance::Role::Instance) << instance.Problem();
+    } else {
+      EXPECT_EQ(fd, -1);
+      EXPECT_EQ(problem, c.problem);
+      EXPECT_FALSE(fs::exists(elsewhere) && !fs::is_empty(elsewhere));
+    }
   }
+  platform::SetLogObserver(nullptr);
+}
+
+// The problem with XDG_RUNTIME_DIR is named as it is.
+TEST_F(Instance, TheLogSaysWhatIsWrongWithTheRuntimeFolder) {
+  struct Case {
+    const char* what;
+    std::function<void()> arrange;
+    std::string reason;
+  };
+  const std::vector<Case> cases{
+      {"relative", [] { setenv("XDG_RUNTIME_DIR", "runtime", 1); },
+       "XDG_RUNTIME_DIR is not an absolute path: \"runtime\""},
+      {"empty", [] { setenv("XDG_RUNTIME_DIR", "", 1); }, "XDG_RUNTIME_DIR is empty"},
+      {"open to others", [&] { chmod(Runtime().c_str(), 0755); }, Runtime() + " has mode 0755, not 0700"},
+  };
+  std::vector<std::string> log;
+  platform::SetLogObserver([&](const std::string& line) { log.push_back(line); });
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    setenv("XDG_RUNTIME_DIR", Runtime().c_str(), 1);
+    chmod(Runtime().c_str(), 0700);
+    c.arrange();
+    log.clear();
+    std::string problem;
+    const int fd = platform::OpenPrivateRuntimeFolder(problem);
+    ASSERT_GE(fd, 0) << problem;
+    close(fd);
+    EXPECT_EQ(log, std::vector<std::string>{"Not using the runtime folder: " + c.reason + "; using " + Fallback()});
+  }
+  platform::SetLogObserver(nullptr);
+}
+
+// Without any private folder there is no socket, but the lock still tells a
+// later start that one runs, and it never becomes a second instance.
+TEST_F(Instance, WithoutAPrivateFolderTheLockAloneFindsTheRunningOne) {
+  unsetenv("XDG_RUNTIME_DIR");
+  fs::create_directories(root.path() + "/cache");
+  std::ofstream(Fallback()) << "x";
+  const std::string noFolder = Fallback() + ": " + std::strerror(ENOTDIR);
+  {
+    SingleInstance first("test");
+    ASSERT_EQ(first.Claimed(), SingleInstance::Role::Alone);
+    EXPECT_EQ(first.Problem(), noFolder);
+    for (int start = 1; start <= 2; ++start) {
+      SingleInstance later("test");
+      EXPECT_EQ(later.Claimed(), SingleInstance::Role::Unanswered);
+      EXPECT_EQ(later.Problem(), "without its instance socket, so it cannot be asked to re-open: " + noFolder);
+    }
+  }
+  // The place is free again once the first has gone.
+  SingleInstance next("test");
+  EXPECT_EQ(next.Claimed(), SingleInstance::Role::Alone);
+  // Only the user can open the lock.
+  EXPECT_EQ(Mode(root.path() + "/cache/test.lock"), 0600u);
 }
 
 // Sends the bytes to the instance's socket as a later start would.
