@@ -45,10 +45,9 @@ void App::Event_Open() {
   TimerMonitorKeys->SetPeriod(5);
   TimerMonitorKeys->SetMode(platform::Timer::kModeMultiple);
   // A poll that read no button and no key down finds the same until input
-  // comes, unless the menu-bar pause is on, which time ends. With the pause
-  // off, the poll also found the pointer outside the zone: seeing it there
-  // starts the pause.
-  TimerMonitorKeys->RestWhileInputIdle([] { return !Module1::AppMenuClicked; });
+  // comes, or until the menu-bar pause ends, which time alone does once the
+  // pointer has left the zone.
+  TimerMonitorKeys->RestWhileInputIdle(&App::MenuBarPauseEnd);
 
   TimerMonitorMouseUp = platform::MakeRef<platform::Timer>();
   TimerMonitorMouseUp->Action = [this](platform::Timer& sender) { TimerMonitorMouseUp_Action(sender); };
