@@ -58,10 +58,9 @@ void App::Event_Open() {
   TimerMonitorKeys->SetPeriod(5);
   TimerMonitorKeys->SetMode(platform::Timer::kModeMultiple);
   // A poll that read no button and no key down finds the same until input
-  // comes, unless the menu-bar pause is on, which time ends. With the pause
-  // off, the poll also found the pointer outside the zone: seeing it there
-  // starts the pause.
-  TimerMonitorKeys->RestWhileInputIdle([] { return !Module1::AppMenuClicked; });
+  // comes, or until the menu-bar pause ends, which time alone does once the
+  // pointer has left the zone.
+  TimerMonitorKeys->RestWhileInputIdle(&App::MenuBarPauseEnd);
   // A box press or chord made while the program was busy (reading the fonts
   // after the first frame, say) is over before the next poll: it is
   // answered when the poll runs again.

@@ -1,6 +1,8 @@
 #pragma once
 // Tovalith's application object: starts the system, answers the re-open
 // request and handles the File menu's commands.
+#include <cstdint>
+#include <optional>
 #include <string>
 
 #include "platform/framework/application.h"
@@ -37,6 +39,9 @@ class App : public platform::Application {
   bool FilePreferences_Action();
 
   void TimerMonitorKeys_Action(platform::Timer& sender);
+  // The Ticks at which the running menu-bar pause ends unless input comes
+  // first; none while no pause runs, or while it lasts until input comes.
+  static std::optional<int64_t> MenuBarPauseEnd();
   void TimerMonitorMouseUp_Action(platform::Timer& sender);
   void FileLoadStateMethod();
   void FileSaveStateMethod();

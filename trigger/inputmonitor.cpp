@@ -24,10 +24,14 @@ namespace {
 
 constexpr int kEscape = 53;
 constexpr int kKeypadDivide = 75;
+// The menu-bar pause ends on the first poll more than this many ticks after
+// the pointer was last seen in the zone.
+constexpr int64_t kMenuBarPause = 240;
 
 // The poll's memory: one copy for the whole run, each starting at 0. Ticks
 // count from system start, so the first press on each button is taken.
 double menuclicked = 0;
+bool PointerWasInZone = false;
 bool ButtonWasDown = false;
 double ButtonUnicodePageDown = 0;
 double BtnBringFrontDown = 0;
@@ -72,7 +76,13 @@ void TogglePalette(App& app) {
 
 }  // namespace
 
-void App::TimerMonitorKeys_Action(platform::Timer& /*sender*/) {
+// A pointer resting in the zone holds the pause until input moves it.
+std::optional<int64_t> App::MenuBarPauseEnd() {
+  if (!Module1::AppMenuClicked || PointerWasInZone) return std::nullopt;
+  return static_cast<int64_t>(menuclicked) + kMenuBarPause + 1;
+}
+
+void App::TimerMonitorKeys_Action(platform::Timer& sender) {
   const int x = MouseX();
   const int y = MouseY();
   // The font button toggles its list, so it acts once a press, on the poll
@@ -107,13 +117,19 @@ void App::TimerMonitorKeys_Action(platform::Timer& /*sender*/) {
 
   // The pointer merely passing over the left of the menu bar pauses the
   // palette's hit-tests, so a menu chosen there does not press the palette
-  // buttons beneath it.
-  if (x <= 320 && y <= platform::Screen(0).AvailableTop) {
+  // buttons beneath it. A poll that input woke from a rest knows the
+  // pointer stayed where the poll before it saw it until that input: one
+  // last seen in the zone was there until now.
+  const bool inZone = x <= 320 && y <= platform::Screen(0).AvailableTop;
+  if (inZone) {
     Module1::AppMenuClicked = true;
     menuclicked = Now();
+  } else if (PointerWasInZone && sender.WokenByInput()) {
+    menuclicked = Now();
   }
+  PointerWasInZone = inZone;
   if (Module1::AppMenuClicked) {
-    if (menuclicked + 240 < Now()) {
+    if (menuclicked + kMenuBarPause < Now()) {
       Module1::AppMenuClicked = false;
       DebugLog("released menuclicked");
     }

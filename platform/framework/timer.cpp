@@ -3,9 +3,11 @@
 #include <QElapsedTimer>
 #include <QTimer>
 #include <algorithm>
+#include <climits>
 #include <utility>
 #include <vector>
 
+#include "platform/framework/clock.h"
 #include "platform/framework/dispatch.h"
 
 namespace platform {
@@ -48,8 +50,9 @@ struct Timer::Impl final : InputListener {
   std::shared_ptr<int> life = std::make_shared<int>(0);
 
   bool rests = false;
-  std::function<bool()> settled;
+  std::function<std::optional<int64_t>()> due;
   bool resting = false;
+  bool wokenByInput = false;
   bool firesOnKeyRelease = false;
   bool fireQueued = false;
   bool catchesUp = false;
@@ -58,6 +61,7 @@ struct Timer::Impl final : InputListener {
 
   void Start(int delay) {
     resting = false;
+    wokenByInput = false;
     qtimer.setSingleShot(mode == Timer::kModeSingle);
     qtimer.start(delay);
   }
@@ -74,14 +78,23 @@ struct Timer::Impl final : InputListener {
   }
 
   // The action read nothing pressed and nothing came in meanwhile, so the
-  // next firing would find what this one found, unless time itself counts
-  // for the action, which `settled` answers.
+  // next firing would find what this one found, until the moment `due`
+  // names, when time itself changes what the action does.
   void MaybeRest(unsigned long eventsBefore) {
     if (mode == Timer::kModeOff || !detail::InputReported() || detail::InputEventCount() != eventsBefore) return;
     const InputReading* reading = CurrentReading();
-    if (reading == nullptr || reading->pressRead || (settled && !settled())) return;
-    qtimer.stop();
+    if (reading == nullptr || reading->pressRead) return;
+    const std::optional<int64_t> until = due ? due() : std::nullopt;
+    const int64_t ticksLeft = until ? *until - Ticks() : 0;
+    if (until && ticksLeft <= 0) return;
     resting = true;
+    if (until) {
+      // Rounded up to whole milliseconds, so that the firing finds the
+      // moment reached.
+      qtimer.start(static_cast<int>(std::min<int64_t>((ticksLeft * 1000 + 59) / 60, INT_MAX)));
+    } else {
+      qtimer.stop();
+    }
   }
 
   // False when the timer or its action went meanwhile.
@@ -104,6 +117,7 @@ struct Timer::Impl final : InputListener {
   void HearInput(InputEvent event) override {
     if (resting) {
       Wake();
+      wokenByInput = true;
     } else if (event == InputEvent::KeyUp && firesOnKeyRelease && mode != Timer::kModeOff && !fireQueued) {
       // Posted: the release may be taken in while a handler reads the keys.
       fireQueued = true;
@@ -118,7 +132,9 @@ struct Timer::Impl final : InputListener {
 Timer::Timer() : impl_(std::make_unique<Impl>(*this)) {
   impl_->qtimer.setTimerType(Qt::PreciseTimer);
   QObject::connect(&impl_->qtimer, &QTimer::timeout, [this] {
-    // A woken timer fired early once; from here its period holds again.
+    // A timer woken, or resting until a moment, fired off its period once;
+    // from here its period holds again.
+    impl_->resting = false;
     if (impl_->qtimer.interval() != impl_->period && !impl_->qtimer.isSingleShot()) {
       impl_->qtimer.setInterval(impl_->period);
     }
@@ -139,7 +155,7 @@ int Timer::Mode() const { return impl_->mode; }
 
 void Timer::SetMode(int mode) {
   if (mode != kModeSingle && mode != kModeMultiple) mode = kModeOff;
-  if (mode == impl_->mode && impl_->qtimer.isActive()) return;
+  if (mode == impl_->mode && impl_->qtimer.isActive() && !impl_->resting) return;
   impl_->mode = mode;
   if (mode == kModeOff) {
     impl_->resting = false;
@@ -160,23 +176,28 @@ void Timer::Fire() {
     impl_->mode = kModeOff;
     impl_->qtimer.stop();
   }
-  if (!Action) return;
-  const std::weak_ptr<int> alive = impl_->life;
-  if (impl_->catchesUp && !impl_->CatchUp(alive)) return;
-  const unsigned long eventsBefore = detail::InputEventCount();
-  Dispatch("Timer.Action", [&] {
-    Action(*this);
-    if (!alive.expired() && impl_->rests) impl_->MaybeRest(eventsBefore);
-  });
-  // What came in while the action read the input, it saw as it stood.
-  if (!alive.expired() && impl_->catchesUp) impl_->inputSeen = Input().LatestChange();
+  if (Action) {
+    const std::weak_ptr<int> alive = impl_->life;
+    if (impl_->catchesUp && !impl_->CatchUp(alive)) return;
+    const unsigned long eventsBefore = detail::InputEventCount();
+    Dispatch("Timer.Action", [&] {
+      Action(*this);
+      if (!alive.expired() && impl_->rests) impl_->MaybeRest(eventsBefore);
+    });
+    if (alive.expired()) return;
+    // What came in while the action read the input, it saw as it stood.
+    if (impl_->catchesUp) impl_->inputSeen = Input().LatestChange();
+  }
+  impl_->wokenByInput = false;
 }
 
-void Timer::RestWhileInputIdle(std::function<bool()> settled) {
+void Timer::RestWhileInputIdle(std::function<std::optional<int64_t>()> due) {
   impl_->rests = true;
-  impl_->settled = std::move(settled);
+  impl_->due = std::move(due);
   Listen(impl_.get());
 }
+
+bool Timer::WokenByInput() const { return impl_->wokenByInput; }
 
 void Timer::FireOnKeyRelease() {
   impl_->firesOnKeyRelease = true;

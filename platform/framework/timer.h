@@ -1,8 +1,10 @@
 #pragma once
 // Timers: a period in milliseconds and a mode, 0 off, 1 fires once,
 // 2 repeats. The action runs on the GUI thread.
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "platform/framework/input.h"
 
@@ -32,14 +34,20 @@ class Timer {
 
   // For a timer whose action only watches the global input, so that a
   // desktop nobody touches costs no wake-ups. After a firing in which the
-  // action read no button and no key as down, no input arrived and
-  // `settled` (when given) holds, the timer rests: it keeps its mode but
-  // fires no more until device input arrives anywhere on the desktop (a
-  // button or key pressed or released, the pointer moved); then it fires
-  // 1 ms later, or one period after its last firing if that is later, and
-  // every period from there. Arming it again wakes it too. It never rests
-  // where the input seam cannot report input.
-  void RestWhileInputIdle(std::function<bool()> settled = {});
+  // action read no button and no key as down and no input arrived, the
+  // timer rests: it keeps its mode but fires no more until device input
+  // arrives anywhere on the desktop (a button or key pressed or released,
+  // the pointer moved); then it fires 1 ms later, or one period after its
+  // last firing if that is later, and every period from there. Where time
+  // alone changes what the action does, `due` (when given) names the Ticks
+  // at which it next does: the rest ends then too, with a firing at that
+  // moment; a moment already reached keeps the timer firing. Arming it
+  // again wakes it too. It never rests where the input seam cannot report
+  // input.
+  void RestWhileInputIdle(std::function<std::optional<int64_t>()> due = {});
+  // True in the firing that input woke from a rest: until that input, the
+  // desktop was as the firing before it read it.
+  bool WokenByInput() const;
   // Runs the action also at once when a key is released anywhere while the
   // timer is on; the timer's own firings keep their rhythm.
   void FireOnKeyRelease();

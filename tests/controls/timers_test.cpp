@@ -3,10 +3,14 @@
 // inside a nested event loop.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/framework/dispatch.h"
 #include "platform/framework/runtime.h"
@@ -38,14 +42,14 @@ class TimersTest : public ::testing::Test {
  protected:
   // A 5 ms repeating timer whose action reads the button and the Option
   // key, as the input monitor's poll does, and counts its firings.
-  void StartWatcher(std::function<bool()> settled = {}) {
+  void StartWatcher(std::function<std::optional<int64_t>()> due = {}) {
     watcher.SetPeriod(5);
     watcher.Action = [this](Timer&) {
       ++firings;
       platform::System::MouseDown();
       platform::Keyboard::AsyncOptionKey();
     };
-    watcher.RestWhileInputIdle(std::move(settled));
+    watcher.RestWhileInputIdle(std::move(due));
     watcher.SetMode(Timer::kModeMultiple);
   }
 
@@ -116,13 +120,85 @@ TEST_F(TimersTest, TheFirstFiringAfterWakingComesWithoutWaitingForItsPeriod) {
   EXPECT_EQ(firings, 2) << "fired well within its period";
 }
 
-TEST_F(TimersTest, ItDoesNotRestWhileItsActionSaysTimeStillCounts) {
-  bool settled = false;
-  StartWatcher([&] { return settled; });
+TEST_F(TimersTest, ItDoesNotRestOnceTheMomentItsActionNamesHasCome) {
+  std::optional<int64_t> due = seams.desktop.ticks;
+  StartWatcher([&] { return due; });
   EXPECT_TRUE(FiresAgain());
   EXPECT_TRUE(FiresAgain());
-  settled = true;
+  due.reset();
   EXPECT_TRUE(Rests());
+}
+
+// An action that time alone changes, as a pause that ends: until the pause
+// ends, the action names its end.
+class PausedTimersTest : public TimersTest {
+ protected:
+  PausedTimersTest() {
+    watcher.SetPeriod(5);
+    watcher.Action = [this](Timer& timer) {
+      ++firings;
+      woken.push_back(timer.WokenByInput());
+      platform::System::MouseDown();
+      if (pauseEnd && *pauseEnd <= seams.desktop.ticks) pauseEnd.reset();
+    };
+    watcher.RestWhileInputIdle([this] { return pauseEnd; });
+    watcher.SetMode(Timer::kModeMultiple);
+  }
+
+  std::optional<int64_t> pauseEnd;
+  // WokenByInput in each firing.
+  std::vector<bool> woken;
+};
+
+TEST_F(PausedTimersTest, ARestEndsWithoutInputAtTheMomentTheActionNamed) {
+  ASSERT_TRUE(Rests());
+  pauseEnd = seams.desktop.ticks + 12;  // 200 ms on
+  int before = firings;
+  seams.desktop.Raise(InputEvent::PointerMoved);
+  ASSERT_TRUE(Eventually([&] { return firings > before; }));
+  before = firings;
+  RunFor(100);
+  EXPECT_EQ(firings, before) << "resting until the pause ends";
+  seams.desktop.ticks += 12;
+  EXPECT_TRUE(Eventually([&] { return !pauseEnd; }));
+  EXPECT_EQ(firings, before + 1);
+  EXPECT_TRUE(Rests());
+}
+
+TEST_F(PausedTimersTest, OnlyAFiringThatInputWokeFromARestIsWokenByInput) {
+  ASSERT_TRUE(Rests());
+  EXPECT_EQ(woken, std::vector<bool>{false}) << "the first firing";
+  woken.clear();
+
+  seams.desktop.Raise(InputEvent::PointerMoved);
+  ASSERT_TRUE(Rests());
+  EXPECT_EQ(woken, std::vector<bool>{true}) << "a move woke it";
+  woken.clear();
+
+  seams.desktop.pointer.buttonDown = true;
+  seams.desktop.Raise(InputEvent::ButtonDown);
+  ASSERT_TRUE(FiresAgain());
+  seams.desktop.Raise(InputEvent::PointerMoved);
+  ASSERT_TRUE(FiresAgain());
+  seams.desktop.pointer.buttonDown = false;
+  seams.desktop.Raise(InputEvent::ButtonUp);
+  ASSERT_TRUE(Rests());
+  ASSERT_FALSE(woken.empty());
+  EXPECT_TRUE(woken.front()) << "the press woke it";
+  EXPECT_EQ(std::count(woken.begin(), woken.end(), true), 1) << "input while it fires wakes nothing";
+  woken.clear();
+
+  pauseEnd = seams.desktop.ticks + 3;
+  seams.desktop.Raise(InputEvent::PointerMoved);
+  ASSERT_TRUE(Eventually([&] { return !woken.empty(); }));
+  seams.desktop.ticks += 3;
+  ASSERT_TRUE(Eventually([&] { return !pauseEnd; }));
+  EXPECT_EQ(woken, (std::vector<bool>{true, false})) << "the pause's end is no input";
+  woken.clear();
+
+  watcher.SetMode(Timer::kModeMultiple);
+  ASSERT_TRUE(Rests());
+  EXPECT_EQ(woken, std::vector<bool>{false}) << "arming it again is no input";
 }
 
 TEST_F(TimersTest, InputArrivingDuringAFiringKeepsItAwake) {
