@@ -5,7 +5,7 @@
 set -euo pipefail
 packages=(
   cmake g++ pkg-config
-  qt6-base-dev qt6-base-private-dev qt6-base-dev-tools qt6-l10n-tools libqt6svg6 qt6-image-formats-plugins
+  qt6-base-dev qt6-base-private-dev qt6-base-dev-tools qt6-l10n-tools
   libx11-dev libxtst-dev libxi-dev
   libfontconfig-dev fontconfig fonts-dejavu-core libpng-dev
 )
@@ -13,7 +13,7 @@ case "${1:-test}" in
   run) ;;
   test)
     packages+=(
-      libgtest-dev libgmock-dev libbenchmark-dev libxdamage-dev
+      clang libgtest-dev libgmock-dev libbenchmark-dev libxdamage-dev
       xvfb openbox fluxbox xdotool xclip x11-utils x11-xserver-utils x11-apps featherpad mousepad gucharmap kcharselect python3
       libglib2.0-bin fonts-noto-core libreoffice-writer-nogui
     )

@@ -1,6 +1,5 @@
 #include "platform/framework/application.h"
 
-#include <malloc.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -31,9 +30,6 @@ namespace {
 
 Application* current = nullptr;
 bool sessionEnding = false;
-
-// Long enough after the start for its windows' first frames to be drawn.
-constexpr int kStartSettledMilliseconds = 2000;
 
 // The signals that end a session reach the event loop through a socket
 // pair: a signal handler may do little more than write to it.
@@ -222,11 +218,6 @@ int Run(int argc, char** argv, const std::function<std::unique_ptr<Application>(
     ConfirmClose(Window::OpenWindows());
     sessionEnding = false;
   });
-
-  // Reading the font set-up for the first frames leaves freed memory spread
-  // between what stays in use, megabytes of it with a few thousand fonts
-  // installed: whole free pages of it go back to the system.
-  QTimer::singleShot(kStartSettledMilliseconds, [] { malloc_trim(0); });
 
   const int code = RunEventLoop(runtime, *app, [] {
     // The windows Open showed go to the X server first: the fonts of their

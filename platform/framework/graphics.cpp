@@ -1,6 +1,8 @@
 #include "platform/framework/graphics.h"
 
+#ifdef __GLIBC__
 #include <malloc.h>
+#endif
 #include <png.h>
 
 #include <QFont>
@@ -13,8 +15,12 @@
 #include "platform/framework/bundle.h"
 #include "platform/framework/startfonts.h"
 
-// The toolkit's cache of the fonts it has drawn with.
+#if TOVALITH_QT_PRIVATE_FONTS
+// The toolkit's cache of the fonts it has drawn with. Built only with the Qt
+// versions this was tested with (CMakeLists.txt): the private header's
+// contents change without notice.
 #include <private/qfont_p.h>
+#endif
 
 namespace platform {
 namespace {
@@ -116,8 +122,14 @@ void Graphics::DrawPicture(const Picture& picture, int x, int y) { painter_.draw
 // layout tables copied, its glyphs rendered) for as long as it runs, unless
 // told otherwise; the memory freed goes back to the system at once.
 void ReleaseFonts() {
+#if TOVALITH_QT_PRIVATE_FONTS
+  // The cache is the calling thread's own, and only the one GUI thread
+  // draws text.
   QFontCache::instance()->clear();
+#endif
+#ifdef __GLIBC__
   malloc_trim(0);
+#endif
 }
 
 }  // namespace platform

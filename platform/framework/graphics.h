@@ -32,8 +32,9 @@ Ref<Picture> LoadBundlePicture(const std::string& name);
 // desktop's own family.
 void SetFontFamily(QFont& font, const std::string& family);
 
-// Lets go of every font drawn with so far; the fonts still shown are set up
-// again at their next drawing.
+// Lets go of every font drawn with so far (built with a Qt version whose
+// font cache this was tested with, CMakeLists.txt); the fonts still shown
+// are set up again at their next drawing.
 void ReleaseFonts();
 
 class Graphics {

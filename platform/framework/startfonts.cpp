@@ -2,8 +2,12 @@
 
 #include <fontconfig/fontconfig.h>
 #include <sys/stat.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include <QApplication>
+#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QTimer>
 #include <QWidget>
@@ -21,9 +25,13 @@
 #include "platform/framework/text.h"
 #include "platform/framework/textstream.h"
 
+#if TOVALITH_QT_PRIVATE_FONTS
 // The toolkit reads the installed fonts once; it is told to read them again
-// when fontconfig's fonts change under it.
+// when fontconfig's fonts change under it. Built only with the Qt versions
+// this was tested with (CMakeLists.txt): the private header's contents
+// change without notice.
 #include <private/qfontdatabase_p.h>
+#endif
 
 #include "platform/x11/x11connection.h"
 
@@ -58,14 +66,6 @@ std::string EnvironmentState(const char* name) {
 
 bool Storable(std::string_view text) { return text.find_first_of("\t\n\r") == std::string_view::npos; }
 
-std::vector<std::string> Strings(FcStrList* list) {
-  std::vector<std::string> strings;
-  if (list == nullptr) return strings;
-  while (FcChar8* s = FcStrListNext(list)) strings.emplace_back(reinterpret_cast<const char*>(s));
-  FcStrListDone(list);
-  return strings;
-}
-
 struct State {
   // fontconfig holds the remembered fonts alone.
   bool limited = false;
@@ -85,6 +85,15 @@ struct State {
 State& state() {
   static State s;
   return s;
+}
+
+#if TOVALITH_QT_PRIVATE_FONTS
+std::vector<std::string> Strings(FcStrList* list) {
+  std::vector<std::string> strings;
+  if (list == nullptr) return strings;
+  while (FcChar8* s = FcStrListNext(list)) strings.emplace_back(reinterpret_cast<const char*>(s));
+  FcStrListDone(list);
+  return strings;
 }
 
 // Whether the remembered fonts have the family, or the first frame asked for it.
@@ -237,6 +246,7 @@ void Remember() {
     System::DebugLog(std::string("The first frame's fonts are not remembered: ") + e.what());
   }
 }
+#endif
 
 // The toolkit reads every font fontconfig has. For each font it keeps one
 // small block (the font's size entry), which lands in the slot of the same
@@ -246,12 +256,18 @@ void Remember() {
 // with a few thousand fonts. Small free blocks made beforehand, each kept
 // apart by a live one so that they stay small, take the listing's small
 // allocations instead, and the rest of the listing is freed in one piece.
+// That is how glibc's allocator places blocks; another places them its own
+// way and gets none.
 void ReadAllFonts() {
   const FcFontSet* installed = FcConfigGetFonts(nullptr, FcSetSystem);
   // fontconfig makes about 7 blocks of this size for each font it lists;
   // running short would leave some of the holes.
   constexpr size_t kBlock = 24;
+#ifdef __GLIBC__
   constexpr size_t kBlocksPerFont = 12;
+#else
+  constexpr size_t kBlocksPerFont = 0;
+#endif
   const size_t blocks = installed != nullptr ? kBlocksPerFont * static_cast<size_t>(installed->nfont) : 0;
   std::vector<void*> taken(blocks);
   std::vector<void*> apart(blocks);
@@ -260,10 +276,11 @@ void ReadAllFonts() {
     apart[i] = std::malloc(kBlock);
   }
   for (void* block : taken) std::free(block);
-  QFontDatabasePrivate::ensureFontDatabase();
+  QFontDatabase::families();
   for (void* block : apart) std::free(block);
 }
 
+#if TOVALITH_QT_PRIVATE_FONTS
 // All fonts from now on: fontconfig takes them and the toolkit reads them
 // again. What was drawn stays right; the windows are drawn again so that
 // the toolkit's font data for them comes from all fonts.
@@ -272,8 +289,23 @@ void TakeAllFonts() {
   FcConfig* full = FcInitLoadConfigAndFonts();
   FcConfigSetCurrent(full);
   if (full != nullptr) FcConfigDestroy(full);
+  // Outside the toolkit's font lock: only the one GUI thread ever touches
+  // the font database, and it is here.
   QFontDatabasePrivate::instance()->invalidate();
   ReadAllFonts();
+}
+#endif
+
+// Start-up has ended: the first frame is on the screen and every font is
+// taken.
+void StartUpEnded() {
+#ifdef __GLIBC__
+  // Reading the font set-up leaves freed memory spread between what stays
+  // in use, megabytes of it with a few thousand fonts installed (3.8 MiB
+  // with 2,000 families, bench/README.md): whole free pages of it go back
+  // to the system.
+  malloc_trim(0);
+#endif
 }
 
 void FirstFrameShown() {
@@ -283,6 +315,7 @@ void FirstFrameShown() {
   // This may run in one of the watcher's own calls.
   qApp->removeEventFilter(s.watcher);
   s.watcher->deleteLater();
+#if TOVALITH_QT_PRIVATE_FONTS
   if (s.limited) {
     System::DebugLog("The first frame was drawn from the " + std::to_string(s.rememberedFonts) +
                      " fonts the last start's first frame used");
@@ -294,6 +327,8 @@ void FirstFrameShown() {
     }
   }
   Remember();
+#endif
+  StartUpEnded();
 }
 
 // Waits for every window shown at start to be exposed and drawn.
@@ -326,6 +361,7 @@ class FirstFrameWatcher final : public QObject {
   }
 };
 
+#if TOVALITH_QT_PRIVATE_FONTS
 // fontconfig holds the remembered fonts alone when the record holds and
 // every family asked for so far is one of theirs; false when nothing changed.
 bool LimitToRememberedFonts(State& s) {
@@ -365,6 +401,7 @@ bool LimitToRememberedFonts(State& s) {
   FcConfigDestroy(config);
   return s.limited;
 }
+#endif
 
 }  // namespace
 
@@ -458,9 +495,15 @@ std::optional<FirstFrameFonts> ReadFontRecord(std::string_view text) {
 
 void StartWithFirstFrameFonts() {
   State& s = state();
-  // The toolkit reads the fonts once, at the first font it needs.
-  if (s.firstFrameDone || QFontDatabasePrivate::instance()->populated) return;
-  if (!LimitToRememberedFonts(s)) ReadAllFonts();
+  if (s.firstFrameDone) return;
+#if TOVALITH_QT_PRIVATE_FONTS
+  // The toolkit reads the fonts once, at the first font it needs. Read
+  // outside its font lock: only the one GUI thread ever touches the font
+  // database, and it is here.
+  if (QFontDatabasePrivate::instance()->populated) return;
+  if (LimitToRememberedFonts(s)) return;
+#endif
+  ReadAllFonts();
 }
 
 void WatchFirstFrame() {
@@ -475,7 +518,8 @@ void AllFontsNeeded() {
   if (state().watching) FirstFrameShown();
 }
 
-void FontFamilyAsked(const QString& family) {
+void FontFamilyAsked([[maybe_unused]] const QString& family) {
+#if TOVALITH_QT_PRIVATE_FONTS
   State& s = state();
   if (s.watching && !s.firstFrameDone) s.asked.insert(family.toStdString());
   if (s.limited && !Known(s, family)) {
@@ -485,6 +529,7 @@ void FontFamilyAsked(const QString& family) {
       if (window->isVisible()) window->update();
     }
   }
+#endif
 }
 
 }  // namespace platform

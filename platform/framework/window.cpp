@@ -199,10 +199,11 @@ void WindowWidget::ShowContextualMenu(QPoint at, QPoint global) {
     entries.emplace_back(menu.addAction(QString::fromStdString(item->Text)), item);
   }
   QAction* chosen = menu.exec(global);
-  for (const auto& [action, item] : entries) {
-    if (action != chosen) continue;
-    Dispatch("Window.ContextualMenuAction", [&] { return window_.Event_ContextualMenuAction(*item); });
-  }
+  const auto entry =
+      std::find_if(entries.begin(), entries.end(), [chosen](const auto& e) { return e.first == chosen; });
+  if (entry == entries.end()) return;
+  const Ref<MenuItem> item = entry->second;
+  Dispatch("Window.ContextualMenuAction", [&] { return window_.Event_ContextualMenuAction(*item); });
 }
 
 Window::Window() : impl_(std::make_unique<Impl>()) {

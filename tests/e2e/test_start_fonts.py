@@ -9,7 +9,7 @@ import shutil
 import time
 import unittest
 
-from tovalith_e2e import Session, xwd_to_rgb
+from tovalith_e2e import DEFAULT_TIMEOUT, Session, xwd_to_rgb
 
 PALETTE_SIZE = (320, 695)
 RECORD = "com.orvelsoftware.tovalith-fonts"
@@ -42,19 +42,25 @@ class FirstFrameFontsTest(unittest.TestCase):
         self.env = {"FONTCONFIG_FILE": conf}
         self.record = os.path.join(self.s.env["XDG_CACHE_HOME"], RECORD)
 
-    def start(self):
-        """Starts the program with fontconfig's cache empty and returns its
-        log and every different picture of the palette from its first
-        drawing on, for two seconds."""
+    def start(self, program=None):
+        """Starts the program (or another build of it) with fontconfig's
+        cache empty and returns its log and every different picture of the
+        palette from its first drawing on, for two seconds."""
         shutil.rmtree(self.cache, ignore_errors=True)
-        app = self.s.start_tovalith(env=self.env)
+        if program:
+            app = self.s.start([program], name="Tovalith", env=self.env)
+        else:
+            app = self.s.start_tovalith(env=self.env)
         palette = self.s.wait_window(title="Tovalith", wm_class="Tovalith", pid=app.pid, size=PALETTE_SIZE)
         frames = []
-        end = time.monotonic() + 2
+        # An unoptimised build reading every font may take seconds to draw.
+        end = time.monotonic() + DEFAULT_TIMEOUT
         while time.monotonic() < end:
             _, _, rows = xwd_to_rgb(self.s.run(["xwd", "-silent", "-id", palette.hex_id]).stdout)
             # Before the first drawing the window is plain.
             if distinct_colours(rows) >= 8 and (not frames or frames[-1] != rows):
+                if not frames:
+                    end = time.monotonic() + 2
                 frames.append(rows)
         self.s.end(app)
         return app.stderr(), frames
@@ -70,6 +76,26 @@ class FirstFrameFontsTest(unittest.TestCase):
         self.assertIn(USED, log)
         self.assertEqual(len(frames), 1, "the first frame from the remembered fonts is redrawn the same")
         self.assertTrue(frames[0] == everything, "the palette shows as a start without the record shows it")
+
+    def test_a_build_without_the_toolkits_private_font_parts_reads_every_font_and_shows_the_same(self):
+        # Built for a Qt version whose private font parts it was not tested
+        # with, the program keeps no record and uses none.
+        untested = os.environ.get("TOVALITH_UNTESTED_QT_BIN")
+        if not untested:
+            self.skipTest("TOVALITH_UNTESTED_QT_BIN names no such build")
+        log, frames = self.start(untested)
+        self.assertFalse(os.path.exists(self.record), "nothing is remembered")
+        self.assertEqual(len(frames), 1, "the content is drawn once")
+        without_record = frames[0]
+
+        _, frames = self.start()
+        self.assertTrue(os.path.exists(self.record))
+        self.assertTrue(frames[0] == without_record, "the palette shows as the build with the record shows it")
+
+        log, frames = self.start(untested)
+        self.assertNotIn(USED, log)
+        self.assertEqual(len(frames), 1)
+        self.assertTrue(frames[0] == without_record, "a record left by another build changes nothing")
 
     def test_a_font_the_first_frame_did_not_ask_for_takes_every_font_before_it_is_drawn(self):
         self.start()

@@ -186,22 +186,25 @@ TEST_F(X11InputTest, PointerGivesRootPositionAndThePrimaryButtonOnly) {
 }
 
 TEST_F(X11InputTest, KeysFollowPressAndRelease) {
-  const std::vector<std::pair<Key, KeySym>> keys{
-      {Key::Escape, XK_Escape}, {Key::KeypadDivide, XK_KP_Divide}, {Key::V, XK_v}};
-  for (const auto& [key, keysym] : keys) {
-    SCOPED_TRACE(XKeysymToString(keysym));
-    driver_.Press(driver_.Code(keysym), true);
-    EXPECT_TRUE(Eventually([&] { return input_->KeyDown(key); }));
+  struct KeyCase {
+    Key key;
+    KeySym keysym;
+  };
+  const std::vector<KeyCase> keys{{Key::Escape, XK_Escape}, {Key::KeypadDivide, XK_KP_Divide}, {Key::V, XK_v}};
+  for (const KeyCase& c : keys) {
+    SCOPED_TRACE(XKeysymToString(c.keysym));
+    driver_.Press(driver_.Code(c.keysym), true);
+    EXPECT_TRUE(Eventually([&] { return input_->KeyDown(c.key); }));
     for (const auto& [other, otherKeysym] : keys) {
-      if (other != key) {
+      if (other != c.key) {
         EXPECT_FALSE(input_->KeyDown(other)) << XKeysymToString(otherKeysym);
       }
     }
     for (Modifier modifier : {Modifier::Option, Modifier::Control, Modifier::Command, Modifier::Shift}) {
       EXPECT_FALSE(input_->ModifierDown(modifier));
     }
-    driver_.Press(driver_.Code(keysym), false);
-    EXPECT_TRUE(Eventually([&] { return !input_->KeyDown(key); }));
+    driver_.Press(driver_.Code(c.keysym), false);
+    EXPECT_TRUE(Eventually([&] { return !input_->KeyDown(c.key); }));
   }
   // A key the program does not ask about is none of them.
   driver_.Press(driver_.Code(XK_b), true);
@@ -210,23 +213,27 @@ TEST_F(X11InputTest, KeysFollowPressAndRelease) {
 }
 
 TEST_F(X11InputTest, ModifiersFollowEachOfTheirKeys) {
-  const std::vector<std::pair<KeySym, Modifier>> keys{
-      {XK_Alt_L, Modifier::Option},   {XK_Alt_R, Modifier::Option},   {XK_Control_L, Modifier::Control},
-      {XK_Control_R, Modifier::Control}, {XK_Super_L, Modifier::Command}, {XK_Super_R, Modifier::Command},
-      {XK_Shift_L, Modifier::Shift},  {XK_Shift_R, Modifier::Shift}};
-  for (const auto& [keysym, modifier] : keys) {
-    SCOPED_TRACE(XKeysymToString(keysym));
-    const KeyCode code = driver_.Code(keysym);
+  struct ModifierCase {
+    KeySym keysym;
+    Modifier modifier;
+  };
+  const std::vector<ModifierCase> keys{{XK_Alt_L, Modifier::Option},      {XK_Alt_R, Modifier::Option},
+                                       {XK_Control_L, Modifier::Control}, {XK_Control_R, Modifier::Control},
+                                       {XK_Super_L, Modifier::Command},   {XK_Super_R, Modifier::Command},
+                                       {XK_Shift_L, Modifier::Shift},     {XK_Shift_R, Modifier::Shift}};
+  for (const ModifierCase& c : keys) {
+    SCOPED_TRACE(XKeysymToString(c.keysym));
+    const KeyCode code = driver_.Code(c.keysym);
     ASSERT_NE(code, 0);
     driver_.Press(code, true);
-    EXPECT_TRUE(Eventually([&] { return input_->ModifierDown(modifier); }));
+    EXPECT_TRUE(Eventually([&] { return input_->ModifierDown(c.modifier); }));
     for (Modifier other : {Modifier::Option, Modifier::Control, Modifier::Command, Modifier::Shift}) {
-      if (other != modifier) {
+      if (other != c.modifier) {
         EXPECT_FALSE(input_->ModifierDown(other));
       }
     }
     driver_.Press(code, false);
-    EXPECT_TRUE(Eventually([&] { return !input_->ModifierDown(modifier); }));
+    EXPECT_TRUE(Eventually([&] { return !input_->ModifierDown(c.modifier); }));
   }
 }
 
