@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/x11/keymap.h"
+#include "platform/x11/x11connection.h"
 
 namespace platform {
 namespace {
@@ -109,6 +110,10 @@ class X11KeyInjector final : public KeyInjector {
   }
 
   void Send(KeyCode code, bool down) {
+    // Two connections keep no order between them at the server: what Qt
+    // sent before the key (the answer to the application's last request for
+    // the clipboard's content) must reach the application before the key.
+    if (down) SyncWithX11Server();
     XTestFakeKeyEvent(display_.get(), code, down ? True : False, CurrentTime);
     XFlush(display_.get());
   }
