@@ -9,6 +9,7 @@
 #include <QUrl>
 
 #include "platform/framework/application.h"
+#include "platform/x11/x11windowhints.h"
 
 namespace platform {
 
@@ -87,6 +88,8 @@ MessageDialog::Answer MessageDialog::ShowModal() const {
           : nullptr;
   box.setDefaultButton(action);
   box.setEscapeButton(cancel != nullptr ? cancel : action);
+  // A question is answered or closed, never minimised or enlarged.
+  x11::SetCloseOnlyHints(box);
   box.exec();
   if (box.clickedButton() == alternate && alternate != nullptr) return Answer::Alternate;
   if (box.clickedButton() == cancel && cancel != nullptr) return Answer::Cancel;

@@ -1,5 +1,6 @@
 #include "platform/framework/window.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
@@ -17,6 +18,7 @@
 #include "platform/framework/dispatch.h"
 #include "platform/framework/menu.h"
 #include "platform/framework/screen.h"
+#include "platform/x11/x11press.h"
 #include "platform/x11/x11windowhints.h"
 
 namespace platform {
@@ -34,6 +36,52 @@ std::vector<std::shared_ptr<Window>>& Graveyard() {
 }
 
 bool contextualPress = false;
+
+// Whether the window is the modal window or lies above it (a dialog or menu
+// of its own).
+bool OfModalWindow(const QWindow* window, const QWindow* modal) {
+  for (; window != nullptr; window = window->transientParent()) {
+    if (window == modal) return true;
+  }
+  return false;
+}
+
+// A press on a window that a modal window blocks brings the modal window
+// forward, as desktops do for a modal dialog: the toolkit drops such a press
+// without a word, and the window pressed would look alive but ignore the
+// user.
+class ModalWindowForward final : public QObject, public QAbstractNativeEventFilter {
+ public:
+  explicit ModalWindowForward(QObject* parent) : QObject(parent) {}
+
+  bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* /*result*/) override {
+    QWindow* modal = QGuiApplication::modalWindow();
+    if (modal == nullptr) return false;
+    const unsigned long pressed = x11::PressedWindow(eventType, message);
+    if (pressed == 0) return false;
+    const QWindowList windows = QGuiApplication::topLevelWindows();
+    const bool blocked = std::any_of(windows.begin(), windows.end(), [&](const QWindow* window) {
+      return window->handle() != nullptr && window->winId() == pressed && !OfModalWindow(window, modal);
+    });
+    // Once the toolkit has taken in the press: the window manager lets the
+    // modal window take the focus for the user's latest action.
+    if (blocked) {
+      QTimer::singleShot(0, modal, [modal] {
+        modal->raise();
+        modal->requestActivate();
+      });
+    }
+    return false;
+  }
+};
+
+void ForwardBlockedPressesToModalWindows() {
+  static constexpr char kName[] = "ModalWindowForward";
+  if (qApp->findChild<QObject*>(kName, Qt::FindDirectChildrenOnly) != nullptr) return;
+  auto* forward = new ModalWindowForward(qApp);
+  forward->setObjectName(kName);
+  qApp->installNativeEventFilter(forward);
+}
 
 }  // namespace
 
@@ -123,6 +171,10 @@ struct Window::Impl {
       window.setGeometry(geometry);
       window.setFramePosition(geometry.topLeft());
     }
+    // Neither kind of window is one a user switches to.
+    if (!widget->isVisible() && (frame == WindowFrame::GlobalFloating || frame == WindowFrame::PlainBox)) {
+      x11::SetSkipTaskbarHints(*widget);
+    }
     widget->show();
   }
 };
@@ -207,6 +259,7 @@ void WindowWidget::ShowContextualMenu(QPoint at, QPoint global) {
 }
 
 Window::Window() : impl_(std::make_unique<Impl>()) {
+  ForwardBlockedPressesToModalWindows();
   impl_->widget = std::make_unique<WindowWidget>(*this);
   ApplyFlags();
 }
@@ -262,10 +315,7 @@ void Window::ApplyFlags() {
   // Window managers add minimise, maximise and full-screen buttons that no
   // toolkit flag takes away; the hints go on the native window the flags
   // have just made, before it is mapped.
-  if (impl_->titledClosableOnly) {
-    const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (x11 != nullptr && x11->display() != nullptr) x11::SetCloseOnlyHints(x11->display(), widget.winId());
-  }
+  if (impl_->titledClosableOnly) x11::SetCloseOnlyHints(widget);
   if (shown) impl_->Show();
 }
 

@@ -56,9 +56,14 @@ void OnQtMessage(QtMsgType type, const QMessageLogContext& context, const QStrin
 
 }  // namespace
 
-void SyncWithX11Server() {
+Display* QtX11Display() {
   auto* x11 = QtX11();
-  if (x11 != nullptr && x11->display() != nullptr) XSync(x11->display(), False);
+  return x11 != nullptr ? x11->display() : nullptr;
+}
+
+void SyncWithX11Server() {
+  Display* display = QtX11Display();
+  if (display != nullptr) XSync(display, False);
 }
 
 void FlushToX11Server() {

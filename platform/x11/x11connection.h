@@ -2,7 +2,12 @@
 // The end of the program when its X server goes away.
 #include <functional>
 
+struct _XDisplay;
+
 namespace platform {
+
+// Qt's own Xlib display; null without an X display.
+_XDisplay* QtX11Display();
 
 // From now on, when the connection to the X server breaks, whichever
 // connection notices it first (Qt's own or one of the layer's), `lost`

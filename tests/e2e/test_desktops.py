@@ -8,9 +8,13 @@ information window is never seen anywhere but beside the palette. Screens
 are read afresh when a monitor goes while the program runs. The two
 fixed windows offer no minimise, maximise or full-screen action under
 openbox and fluxbox, and one that a window manager minimises all the same
-no longer counts as open."""
+no longer counts as open. The fixed windows and the two questions (quit,
+About) get one drawn button, which closes them; the palette and the box stay
+out of taskbars and pagers; a press on a window that Preferences blocks
+brings Preferences forward."""
 
 import os
+import re
 import time
 import unittest
 from dataclasses import dataclass
@@ -32,6 +36,9 @@ PREFERENCES_BUTTON = (20 + 73, 692 + 10)
 RIGHT_CORNER_BOX = (308 + 10, 24 + 10)
 # The paging methods take one move per 5 ticks (83 ms).
 PAGING_PAUSE = 0.15
+# A cell of the grid's second row.
+GRID_CELL = (20, GRID_TOP + 60)
+WINDOW_MANAGERS = ("openbox", "fluxbox")
 
 
 @dataclass(frozen=True)
@@ -219,6 +226,132 @@ class DesktopsTest(unittest.TestCase):
                 ix, iy = self.position(s, info)
                 s.press(ix + PREFERENCES_BUTTON[0], iy + PREFERENCES_BUTTON[1])
                 self.assert_close_only(s, s.wait_window(title="Preferences", pid=app.pid))
+
+    def new_window(self, s, app, known):
+        """The program's one mapped window, besides the known ones, wide enough to be more than the box."""
+        found = [w for w in s.find_windows(pid=app.pid) if w.id not in known and w.width > 50 and s.mapped(w)]
+        return found[0] if len(found) == 1 else None
+
+    def assert_one_drawn_button_closes(self, s, window):
+        """Right of the window's title the window manager draws one button, and a press on it closes the window."""
+        wait_until(lambda: s.title_buttons(window) is not None, 5, f"the title bar of {window.title!r}")
+        buttons = s.title_buttons(window)
+        self.assertEqual(len(buttons), 1, f"{window.title!r}: buttons right of the title at {buttons}")
+        x, y, width, height = buttons[0]
+        _, _, rows = xwd_to_rgb(s.run(["xwd", "-root", "-silent"]).stdout)
+        colours = {rows[row][3 * column:3 * column + 3] for row in range(y, y + height)
+                   for column in range(x, x + width)}
+        self.assertGreater(len(colours), 1, f"{window.title!r}: nothing drawn on the button")
+        s.press(x + width // 2, y + height // 2)
+        wait_until(lambda: not s.mapped(window), 5, f"{window.title!r} to close")
+
+    def start_palette_and_box(self, s):
+        app = s.start_tovalith()
+        return (app, s.wait_window(title="Tovalith", wm_class="Tovalith", pid=app.pid, size=PALETTE_SIZE),
+                s.wait_window(title="T", pid=app.pid, size=(BOX_SIDE, BOX_SIDE)))
+
+    def open_info(self, s, app, palette):
+        px, py = self.position(s, palette)
+        s.press(px + INFO_BUTTON[0], py + INFO_BUTTON[1])
+        return s.wait_window(title="Info", pid=app.pid, size=INFO_SIZE)
+
+    def open_preferences(self, s, app, info):
+        ix, iy = self.position(s, info)
+        s.press(ix + PREFERENCES_BUTTON[0], iy + PREFERENCES_BUTTON[1])
+        return s.wait_window(title="Preferences", pid=app.pid)
+
+    def test_fixed_windows_and_questions_have_one_drawn_button_that_closes_them(self):
+        for window_manager in WINDOW_MANAGERS:
+            with self.subTest(window_manager=window_manager), Session(window_manager=window_manager) as s:
+                app, palette, box = self.start_palette_and_box(s)
+                self.assert_one_drawn_button_closes(s, self.open_info(s, app, palette))
+                # Closed by its button, it opens anew from the palette.
+                info = self.open_info(s, app, palette)
+                self.assert_one_drawn_button_closes(s, self.open_preferences(s, app, info))
+                known = {w.id for w in s.find_windows(pid=app.pid)}
+
+                # The quit question: its button cancels the quit.
+                px, py = self.position(s, palette)
+                s.press(px + RED_LIGHT[0], py + RED_LIGHT[1])
+                question = wait_until(lambda: self.new_window(s, app, known), 5, "the quit question")
+                self.assert_one_drawn_button_closes(s, question)
+                time.sleep(0.3)
+                self.assertTrue(app.running(), "the quit went on")
+                self.assertTrue(s.mapped(palette))
+
+                # The About box, the fourth item of the trigger box's menu.
+                known |= {w.id for w in s.find_windows(pid=app.pid)}
+                bx, by = self.position(s, box)
+                s.mousemove(bx + 5, by + 5)
+                s.click(3)
+                menu = wait_until(lambda: self.new_window(s, app, known), 5, "the trigger box's menu")
+                s.key("Down", "Down", "Down", "Down", "Return")
+                about = wait_until(lambda: self.new_window(s, app, known | {menu.id}), 5, "the About box")
+                self.assert_one_drawn_button_closes(s, about)
+                time.sleep(0.3)
+                self.assertTrue(app.running())
+
+    def clients(self, s):
+        out = s.run(["xprop", "-root", "_NET_CLIENT_LIST"], check=False).stdout.decode()
+        return [int(w, 16) for w in re.findall(r"0x[0-9a-f]+", out)]
+
+    def test_palette_and_box_stay_out_of_taskbars_and_pagers(self):
+        for window_manager in WINDOW_MANAGERS:
+            with self.subTest(window_manager=window_manager), Session(window_manager=window_manager) as s:
+                app, palette, box = self.start_palette_and_box(s)
+                bx, by = self.position(s, box)
+                # The window manager forgets the states of a window that is
+                # hidden: they must come again each time the palette shows.
+                for showing in ("first", "again"):
+                    if window_manager == "fluxbox":
+                        # The taskbar lists the windows of others only.
+                        others = lambda: len([w for w in self.clients(s)  # noqa: E731
+                                              if s.window_pid(Window(w, None, (), 0, 0, 0, 0)) != app.pid])
+                        wait_until(lambda: s.taskbar_entries() == others(), 5,
+                                   f"fluxbox's taskbar to list no window of ours (palette shown {showing})")
+                    for window in (palette, box):
+                        self.assertLessEqual({"SKIP_TASKBAR", "SKIP_PAGER"}, s.net_wm_state(window),
+                                             f"{window.title!r} shown {showing}")
+                    s.press(bx + 5, by + 5)
+                    s.wait_unmapped(palette)
+                    s.press(bx + 5, by + 5)
+                    s.wait_mapped(palette)
+
+    def test_a_press_on_a_window_preferences_blocks_brings_preferences_forward(self):
+        for window_manager in WINDOW_MANAGERS:
+            with self.subTest(window_manager=window_manager), Session(window_manager=window_manager) as s:
+                app, palette, box = self.start_palette_and_box(s)
+                editor = s.open_editor()
+                info = self.open_info(s, app, palette)
+                preferences = self.open_preferences(s, app, info)
+                known = {w.id for w in s.find_windows(pid=app.pid)}
+                px, py = self.position(s, palette)
+                bx, by = self.position(s, box)
+                ix, iy = self.position(s, info)
+                clipboard = s.clipboard()
+                for place, (x, y), button in (("a cell of the grid", (px + GRID_CELL[0], py + GRID_CELL[1]), 1),
+                                              ("the red light", (px + RED_LIGHT[0], py + RED_LIGHT[1]), 1),
+                                              ("the information window", (ix + 100, iy + 100), 1),
+                                              ("the trigger box's menu", (bx + 5, by + 5), 3)):
+                    with self.subTest(place=place):
+                        editor.focus()
+                        if button == 1:
+                            s.press(x, y)
+                        else:
+                            s.mousemove(x, y)
+                            s.click(button)
+                        wait_until(lambda: s.active_window() == preferences.id, 5,
+                                   f"Preferences to come forward after a press on {place}")
+                        order = s.stacking()
+                        frame = s.frame_of(preferences)
+                        for other in (palette, info):
+                            self.assertGreater(order.index(frame), order.index(s.frame_of(other)),
+                                               f"Preferences below {other.title!r}")
+                        time.sleep(0.3)
+                        self.assertIsNone(self.new_window(s, app, known), "a press acted behind Preferences")
+                        self.assertTrue(app.running())
+                self.assertEqual(s.clipboard(), clipboard)
+                self.assertEqual(editor.text(), "")
 
 
 if __name__ == "__main__":

@@ -69,6 +69,11 @@ for _name, _restype, _argtypes in (
                                       ctypes.POINTER(ctypes.POINTER(ctypes.c_ulong)),
                                       ctypes.POINTER(ctypes.c_uint)]),
         ("XFree", ctypes.c_int, [ctypes.c_void_p]),
+        ("XGetWindowAttributes", ctypes.c_int, [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_void_p]),
+        ("XTranslateCoordinates", ctypes.c_int, [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_int,
+                                                 ctypes.c_int, ctypes.POINTER(ctypes.c_int),
+                                                 ctypes.POINTER(ctypes.c_int), ctypes.POINTER(ctypes.c_ulong)]),
+        ("XSetErrorHandler", ctypes.c_void_p, [ctypes.c_void_p]),
         ("XSelectInput", ctypes.c_int, [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_long]),
         ("XPending", ctypes.c_int, [ctypes.c_void_p]),
         ("XNextEvent", ctypes.c_int, [ctypes.c_void_p, ctypes.c_void_p])):
@@ -85,6 +90,24 @@ _XFIXES_SELECTION_NOTIFY = 0
 _XFIXES_SET_SELECTION_OWNER_NOTIFY_MASK = 1
 
 _XA_ATOM, _XA_CARDINAL = 4, 6
+_IS_VIEWABLE = 2
+
+
+class _XWindowAttributes(ctypes.Structure):
+    _fields_ = [("x", ctypes.c_int), ("y", ctypes.c_int), ("width", ctypes.c_int), ("height", ctypes.c_int),
+                ("border_width", ctypes.c_int), ("depth", ctypes.c_int), ("visual", ctypes.c_void_p),
+                ("root", ctypes.c_ulong), ("class_", ctypes.c_int), ("bit_gravity", ctypes.c_int),
+                ("win_gravity", ctypes.c_int), ("backing_store", ctypes.c_int), ("backing_planes", ctypes.c_ulong),
+                ("backing_pixel", ctypes.c_ulong), ("save_under", ctypes.c_int), ("colormap", ctypes.c_ulong),
+                ("map_installed", ctypes.c_int), ("map_state", ctypes.c_int), ("all_event_masks", ctypes.c_long),
+                ("your_event_mask", ctypes.c_long), ("do_not_propagate_mask", ctypes.c_long),
+                ("override_redirect", ctypes.c_int), ("screen", ctypes.c_void_p)]
+
+
+# Windows of other clients come and go while the harness walks them; Xlib's
+# own handler would end the harness on the first BadWindow.
+_ignore_x_errors = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.c_void_p)(lambda _dpy, _error: 0)
+_xlib.XSetErrorHandler(_ignore_x_errors)
 _SUBSTRUCTURE_NOTIFY_MASK = 1 << 19
 # Event types, and the size of Xlib's event union on a 64-bit system.
 _CREATE_NOTIFY, _UNMAP_NOTIFY, _MAP_NOTIFY, _CONFIGURE_NOTIFY = 16, 18, 19, 22
@@ -669,6 +692,48 @@ class Session:
             return None
         return {a.strip().removeprefix("_NET_WM_ACTION_") for a in out.split("=", 1)[1].split(",")}
 
+    def net_wm_state(self, window):
+        """The window's _NET_WM_STATE, without the _NET_WM_STATE_ prefix."""
+        out = self._text(["xprop", "-id", window.hex_id, "_NET_WM_STATE"], check=False)
+        if "=" not in out:
+            return set()
+        return {a.strip().removeprefix("_NET_WM_STATE_") for a in out.split("=", 1)[1].split(",") if a.strip()}
+
+    def title_buttons(self, window):
+        """The buttons the window manager draws right of a window's title, as
+        root rectangles (x, y, width, height): the mapped square windows of
+        its frame, above the window, right of the widest window there (the
+        title), as openbox and fluxbox make their title bars; None while the
+        frame shows no title."""
+        frame = self.frame_of(window)
+        client = self.state(window)
+        if frame is None or client is None:
+            return None
+        dpy = _xlib.XOpenDisplay(self.display.encode())
+        try:
+            strip = [r for r in _mapped_leaves(dpy, frame, skip=window.id)
+                     if r[1] + r[3] <= client.y and r[3] >= 8]
+        finally:
+            _xlib.XCloseDisplay(dpy)
+        if not strip:
+            return None
+        title = max(strip, key=lambda r: r[2])
+        return [r for r in strip if r[2] == r[3] and r[0] >= title[0] + title[2]]
+
+    def taskbar_entries(self):
+        """The entries of fluxbox's taskbar: the mapped windows of its
+        toolbar's widest part, the icon bar, one per window it lists."""
+        dpy = _xlib.XOpenDisplay(self.display.encode())
+        try:
+            toolbars = [c for c in _children(dpy, _xlib.XDefaultRootWindow(dpy))
+                        if c[5] and c[2] + c[4] >= self.screen[1] - 2 and c[3] >= self.screen[0] // 2 and c[4] < 40]
+            if len(toolbars) != 1:
+                raise RuntimeError(f"no one toolbar along the bottom of the screen: {toolbars}")
+            iconbar = max(_children(dpy, toolbars[0][0]), key=lambda c: c[3])
+            return len([c for c in _children(dpy, iconbar[0]) if c[5]])
+        finally:
+            _xlib.XCloseDisplay(dpy)
+
     def workarea(self):
         """The available area of the screen (x, y, width, height) as the window
         manager reports it; None until it has."""
@@ -755,6 +820,43 @@ class Session:
     def screenshot(self, path):
         """Writes the whole screen as a PNG file."""
         write_png(path, *xwd_to_rgb(self.run(["xwd", "-root", "-silent"]).stdout))
+
+
+def _children(dpy, window):
+    """The window's children, bottom to top, as (id, root x, root y, width,
+    height, viewable); a child gone meanwhile is left out."""
+    root, parent = ctypes.c_ulong(), ctypes.c_ulong()
+    children, count = ctypes.POINTER(ctypes.c_ulong)(), ctypes.c_uint()
+    if not _xlib.XQueryTree(dpy, window, ctypes.byref(root), ctypes.byref(parent), ctypes.byref(children),
+                            ctypes.byref(count)):
+        return []
+    ids = [children[i] for i in range(count.value)]
+    if children:
+        _xlib.XFree(children)
+    result = []
+    for child in ids:
+        attributes = _XWindowAttributes()
+        x, y, ignored = ctypes.c_int(), ctypes.c_int(), ctypes.c_ulong()
+        if not _xlib.XGetWindowAttributes(dpy, child, ctypes.byref(attributes)):
+            continue
+        if not _xlib.XTranslateCoordinates(dpy, child, root.value, 0, 0, ctypes.byref(x), ctypes.byref(y),
+                                           ctypes.byref(ignored)):
+            continue
+        result.append((child, x.value, y.value, attributes.width, attributes.height,
+                       attributes.map_state == _IS_VIEWABLE))
+    return result
+
+
+def _mapped_leaves(dpy, window, skip):
+    """The viewable windows inside window that hold no viewable window, as
+    root rectangles, leaving out skip and what it holds."""
+    leaves = []
+    for child, x, y, width, height, viewable in _children(dpy, window):
+        if child == skip or not viewable:
+            continue
+        inner = _mapped_leaves(dpy, child, skip)
+        leaves.extend(inner if inner else [(x, y, width, height)])
+    return leaves
 
 
 @dataclass(frozen=True)
