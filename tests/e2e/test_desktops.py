@@ -12,13 +12,12 @@ no longer counts as open. The block list shows its ranges whole, and a block
 name too long for its place, in the list or on the block-name button, ends in
 an ellipsis and shows whole in a tooltip."""
 
-import itertools
 import os
 import time
 import unittest
 from dataclasses import dataclass
 
-from tovalith_e2e import Monitor, Session, Window, wait_until, xwd_to_rgb
+from tovalith_e2e import Monitor, Session, Window, wait_until
 
 PALETTE_SIZE = (320, 695)
 INFO_SIZE = (530, 732)
@@ -159,7 +158,7 @@ class DesktopsTest(unittest.TestCase):
 
     def grid(self, s, palette):
         x, y = self.position(s, palette)
-        _, _, rows = xwd_to_rgb(s.run(["xwd", "-root", "-silent"]).stdout)
+        _, _, rows = s.pixels()
         return [rows[row][3 * x:3 * (x + PALETTE_SIZE[0])] for row in range(y + GRID_TOP, y + GRID_TOP + GRID_HEIGHT)]
 
     def test_windows_land_on_the_primary_monitor_and_the_palette_answers(self):
@@ -302,15 +301,8 @@ class DesktopsTest(unittest.TestCase):
 
     def pixels(self, s, window):
         """The rows of pixels shown where a window is."""
-        # xwd reads windows of another depth (a tooltip's) on their own, also
-        # for one window, and fails when one goes meanwhile; the next reading
-        # is without it.
-        for attempt in itertools.count():
-            shot = s.run(["xwd", "-root", "-silent"], check=attempt == 4)
-            if shot.returncode == 0:
-                break
         x, y = self.position(s, window)
-        return [row[3 * x:3 * (x + window.width)] for row in xwd_to_rgb(shot.stdout)[2][y:y + window.height]]
+        return [row[3 * x:3 * (x + window.width)] for row in s.pixels()[2][y:y + window.height]]
 
     def selected_block_row(self, s, palette, x, top, bottom):
         """The top and height in the palette of the block list's selected
