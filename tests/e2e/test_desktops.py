@@ -11,7 +11,9 @@ openbox and fluxbox, and one that a window manager minimises all the same
 no longer counts as open. The fixed windows and the two questions (quit,
 About) get one drawn button, which closes them; the palette and the box stay
 out of taskbars and pagers; a press on a window that Preferences blocks
-brings Preferences forward."""
+brings Preferences forward. The block list shows its ranges whole, and a
+block name too long for its place, in the list or on the block-name button,
+ends in an ellipsis and shows whole in a tooltip."""
 
 import os
 import re
@@ -19,7 +21,7 @@ import time
 import unittest
 from dataclasses import dataclass
 
-from tovalith_e2e import Monitor, Session, Window, wait_until, xwd_to_rgb
+from tovalith_e2e import Monitor, Session, Window, wait_until
 
 PALETTE_SIZE = (320, 695)
 INFO_SIZE = (530, 732)
@@ -39,6 +41,19 @@ PAGING_PAUSE = 0.15
 # A cell of the grid's second row.
 GRID_CELL = (20, GRID_TOP + 60)
 WINDOW_MANAGERS = ("openbox", "fluxbox")
+# The block-name button and the block list (left, top, width, height).
+BLOCK_BUTTON = (95, 0, 139, 26)
+BLOCK_LIST = (54, 27, 265, 330)
+# The list's rows come sorted by name behind "Latin (ASCII)". A letter typed
+# into it selects the first block of that letter and scrolls it into view:
+# from further down "a" brings "Additional Arrows" to the top row, 2 rows
+# above "Adlam" and 6 above "Alphabetic Presentation Forms"; then "t" brings
+# "Tagalog" to the bottom row, 4 rows below "Supplementary Private Use
+# Area-B".
+PRIVATE_USE_B_ROW, ADLAM_ROW, ALPHABETIC_PRESENTATION_FORMS_ROW = -4, 2, 6
+# A pixel this dark in every colour is part of a glyph's body; one this dark
+# at least of its smoothed rim.
+INK, MARK = 0x90, 0xB0
 
 
 @dataclass(frozen=True)
@@ -70,8 +85,59 @@ DESKTOPS = (
             primary=(1280, 0, 1280, 800), available=(0, 0, 1280, 780), window_manager="fluxbox"),
 )
 
-SESSION_STATE = ("CurrentFont\tLucida Grande\nCurrentPointer\t256\nCurrentPage\tLatin-1 Supplement\n"
+SESSION_STATE = ("CurrentFont\tLucida Grande\nCurrentPointer\t256\nCurrentPage\t{page}\n"
                  "LbxCharts.ListIndex\t0\nTriggerCorner\t{corner}\nStartOnLogin\tFalse\n")
+
+
+def ink(rows, x, y, darkest=INK):
+    return max(rows[y][3 * x:3 * x + 3]) < darkest
+
+
+def glyph_columns(rows, left, right, top, bottom):
+    """The runs of columns, as (first, last) x, that hold ink within a
+    rectangle of the screen: one per glyph of text drawn there."""
+    runs = []
+    for x in range(left, right):
+        if any(ink(rows, x, y) for y in range(top, bottom)):
+            if runs and runs[-1][1] == x - 1:
+                runs[-1] = (runs[-1][0], x)
+            else:
+                runs.append((x, x))
+    return runs
+
+
+def marks(rows, left, right, top, bottom):
+    """The marks of text within a rectangle of the screen, smoothed rims
+    included, each as the box (left, right, top, bottom) of touching pixels,
+    from left to right."""
+    pixels = {(x, y) for y in range(top, bottom) for x in range(left, right) if ink(rows, x, y, MARK)}
+    found = []
+    while pixels:
+        todo = [pixels.pop()]
+        xs, ys = [], []
+        while todo:
+            x, y = todo.pop()
+            xs.append(x)
+            ys.append(y)
+            for near in ((x + dx, y + dy) for dx in (-1, 0, 1) for dy in (-1, 0, 1)):
+                if near in pixels:
+                    pixels.remove(near)
+                    todo.append(near)
+        found.append((min(xs), max(xs), min(ys), max(ys)))
+    return sorted(found)
+
+
+def ends_in_an_ellipsis(text):
+    """Whether the last three of a text's marks are the dots of an ellipsis:
+    small, evenly spaced, on one line and low on it."""
+    if len(text) < 4:
+        return False
+    dots, before = text[-3:], text[:-3]
+    middle = (min(m[2] for m in before) + max(m[3] for m in before)) / 2
+    centres = [(m[0] + m[1]) / 2 for m in dots]
+    return (all(m[1] - m[0] <= 3 and m[3] - m[2] <= 3 and m[2] > middle for m in dots)
+            and max(m[3] for m in dots) - min(m[3] for m in dots) <= 1
+            and abs((centres[2] - centres[1]) - (centres[1] - centres[0])) <= 1)
 
 
 def rounded_either_way(value):
@@ -81,12 +147,16 @@ def rounded_either_way(value):
 
 class DesktopsTest(unittest.TestCase):
 
-    def start(self, s, corner):
-        """Starts the program as the login item does, with the corner saved."""
+    def save_state(self, s, corner, page="Latin-1 Supplement"):
+        """Saves the state the program starts with: the corner and the block named on the block-name button."""
         folder = os.path.join(s.env["XDG_DATA_HOME"], "com.orvelsoftware.tovalith")
         os.makedirs(folder, exist_ok=True)
         with open(os.path.join(folder, "sessionstate.tsv"), "w", encoding="utf-8") as f:
-            f.write(SESSION_STATE.format(corner=corner))
+            f.write(SESSION_STATE.format(corner=corner, page=page))
+
+    def start(self, s, corner):
+        """Starts the program as the login item does, with the corner saved."""
+        self.save_state(s, corner)
         return s.start_tovalith("Helper-launched")
 
     def position(self, s, window):
@@ -95,7 +165,7 @@ class DesktopsTest(unittest.TestCase):
 
     def grid(self, s, palette):
         x, y = self.position(s, palette)
-        _, _, rows = xwd_to_rgb(s.run(["xwd", "-root", "-silent"]).stdout)
+        _, _, rows = s.pixels()
         return [rows[row][3 * x:3 * (x + PALETTE_SIZE[0])] for row in range(y + GRID_TOP, y + GRID_TOP + GRID_HEIGHT)]
 
     def test_windows_land_on_the_primary_monitor_and_the_palette_answers(self):
@@ -238,7 +308,7 @@ class DesktopsTest(unittest.TestCase):
         buttons = s.title_buttons(window)
         self.assertEqual(len(buttons), 1, f"{window.title!r}: buttons right of the title at {buttons}")
         x, y, width, height = buttons[0]
-        _, _, rows = xwd_to_rgb(s.run(["xwd", "-root", "-silent"]).stdout)
+        _, _, rows = s.pixels()
         colours = {rows[row][3 * column:3 * column + 3] for row in range(y, y + height)
                    for column in range(x, x + width)}
         self.assertGreater(len(colours), 1, f"{window.title!r}: nothing drawn on the button")
@@ -352,6 +422,105 @@ class DesktopsTest(unittest.TestCase):
                         self.assertTrue(app.running())
                 self.assertEqual(s.clipboard(), clipboard)
                 self.assertEqual(editor.text(), "")
+
+    def test_block_ranges_show_whole_and_long_names_end_in_an_ellipsis_with_a_tooltip(self):
+        # Tooltips are windows the window manager leaves alone, shown on the
+        # monitor under the pointer.
+        for desktop in (d for d in DESKTOPS if d.name in ("primary on the right", "no top panel under fluxbox")):
+            with self.subTest(desktop=desktop.name), \
+                    Session(screen=desktop.screen, monitors=list(desktop.monitors),
+                            window_manager=desktop.window_manager) as s:
+                self.check_block_texts(s)
+
+    def pixels(self, s, window):
+        """The rows of pixels shown where a window is."""
+        x, y = self.position(s, window)
+        return [row[3 * x:3 * (x + window.width)] for row in s.pixels()[2][y:y + window.height]]
+
+    def selected_block_row(self, s, palette, x, top, bottom):
+        """The top and height in the palette of the block list's selected
+        row, which shows in the highlight's colour at x, left of the text;
+        None while the list is not shown."""
+        rows = self.pixels(s, palette)
+        # Text and lines are grey, the highlight is not.
+        band = [y for y in range(top, bottom) if max(rows[y][3 * x:3 * x + 3]) - min(rows[y][3 * x:3 * x + 3]) > 0x40]
+        size = next((i for i, y in enumerate(band) if y != band[0] + i), len(band))
+        return (band[0], size) if size > 10 else None
+
+    def tooltip(self, s, watcher):
+        """Waits for a tooltip, a window out of the window manager's care,
+        mapped since the watcher started, and returns it."""
+        def shown():
+            for window in watcher.read():
+                state = s.state(Window(window, None, (), 0, 0, 0, 0))
+                if state and state.mapped and state.override_redirect:
+                    return Window(window, None, (), state.x, state.y, state.width, state.height)
+            return None
+
+        return wait_until(shown, 5, "a tooltip")
+
+    def check_block_texts(self, s):
+        self.save_state(s, "Left", page="Supplementary Private Use Area-B")
+        app = s.start_tovalith()
+        palette = s.wait_window(title="Tovalith", wm_class="Tovalith", pid=app.pid, size=PALETTE_SIZE)
+        px, py = self.position(s, palette)
+        bx, by, bw, bh = BLOCK_BUTTON
+        lx, ly, lw, lh = BLOCK_LIST
+        # Inside the list's border; the rightmost 20 pixels are the scroll bar's.
+        left, top, right, bottom = lx + 1, ly + 1, lx + lw - 20, ly + lh - 1
+
+        # The block last shown names the block-name button, too long for it;
+        # the palette may be mapped before it is drawn.
+        caption = lambda: marks(self.pixels(s, palette), bx + 3, bx + bw - 3, by + 3, by + bh - 3)  # noqa: E731
+        wait_until(lambda: ends_in_an_ellipsis(caption()), 5, "the name on the block-name button to end in an ellipsis")
+        watcher = s.watch_root()
+        s.mousemove(px + bx + bw // 2, py + by + bh // 2)
+        tip = self.tooltip(s, watcher)
+        self.assertGreater(tip.width, bw, "the tooltip of the block-name button")
+
+        # A press hides the tooltip, which would cover the list, and opens
+        # the list at the block shown.
+        s.press(px + bx + bw // 2, py + by + bh // 2)
+        s.wait_unmapped(tip)
+        selected = wait_until(lambda: self.selected_block_row(s, palette, left + 1, top, bottom), 5, "the block list")
+        height = selected[1]
+
+        def select(letter):
+            """Types a letter into the list; returns the top of the row it selects."""
+            before = self.selected_block_row(s, palette, left + 1, top, bottom)
+            s.key(letter)
+            wait_until(lambda: self.selected_block_row(s, palette, left + 1, top, bottom) not in (None, before), 5,
+                       f"a block of {letter!r} to be selected")
+            return self.selected_block_row(s, palette, left + 1, top, bottom)[0]
+
+        def cell(rows, y):
+            """The glyphs of a row's range, the marks of its name, and where
+            its name starts: where the columns part, no row has ink."""
+            union = glyph_columns(rows, left, right, top, bottom)
+            gutter = next((a[1] + 1 for a, b in zip(union, union[1:]) if b[0] - a[1] > 4), None)
+            self.assertIsNotNone(gutter, "no gap between the ranges and the names")
+            return glyph_columns(rows, left, gutter, y, y + height), marks(rows, gutter, right, y, y + height), gutter
+
+        first = select("a")
+        rows = self.pixels(s, palette)
+        ranges, name, _ = cell(rows, first + ADLAM_ROW * height)
+        self.assertEqual(len(ranges), len("1E900-1E95F"), "the range of Adlam is cut")
+        self.assertFalse(ends_in_an_ellipsis(name), "Adlam")
+        y = first + ALPHABETIC_PRESENTATION_FORMS_ROW * height
+        ranges, name, gutter = cell(rows, y)
+        self.assertTrue(ends_in_an_ellipsis(name), "Alphabetic Presentation Forms is cut without an ellipsis")
+        # Shown whole beside the pointer.
+        watcher = s.watch_root()
+        s.mousemove(px + name[0][0] + 20, py + y + height // 2)
+        tip = self.tooltip(s, watcher)
+        self.assertGreater(tip.width, right - gutter, "the tooltip of Alphabetic Presentation Forms")
+
+        # The widest range; the tooltip, which would cover it, goes with the key.
+        y = select("t") + PRIVATE_USE_B_ROW * height
+        s.wait_unmapped(tip)
+        ranges, name, _ = cell(self.pixels(s, palette), y)
+        self.assertEqual(len(ranges), len("100000-10FFFD"), "the range of Supplementary Private Use Area-B is cut")
+        self.assertTrue(ends_in_an_ellipsis(name), "Supplementary Private Use Area-B is cut without an ellipsis")
 
 
 if __name__ == "__main__":

@@ -7,7 +7,7 @@ import re
 import time
 import unittest
 
-from tovalith_e2e import Session, wait_until, xwd_to_rgb
+from tovalith_e2e import Session, wait_until
 
 PALETTE_SIZE = (320, 695)
 GRID_TOP = 27
@@ -51,7 +51,7 @@ class PaletteTest(unittest.TestCase):
 
     def selected_block_row_band(self):
         """The rows of the screen that the block list paints as its selected row."""
-        _, _, rows = xwd_to_rgb(self.s.run(["xwd", "-root", "-silent"]).stdout)
+        _, _, rows = self.s.pixels()
         # Left of the text, inside the border: only the row's background shows.
         x = self.origin[0] + LIST_LEFT + 2
         top = self.origin[1] + LIST_TOP
@@ -141,7 +141,7 @@ class PaletteTest(unittest.TestCase):
 
     def font_list_shown(self):
         """Whether the font list's left border runs down the grid."""
-        _, _, rows = xwd_to_rgb(self.s.run(["xwd", "-root", "-silent"]).stdout)
+        _, _, rows = self.s.pixels()
         x = self.origin[0] + FONTS_LEFT
         top = self.origin[1] + FONTS_TOP
         return all(max(rows[y][3 * x: 3 * x + 3]) < 0xC0 for y in range(top + 10, top + FONTS_HEIGHT - 10))

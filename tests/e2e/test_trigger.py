@@ -8,7 +8,7 @@ import re
 import time
 import unittest
 
-from tovalith_e2e import Session, wait_until, xwd_to_rgb
+from tovalith_e2e import Session, wait_until
 
 PALETTE_SIZE = (320, 695)
 PANEL_HEIGHT = 30
@@ -63,7 +63,7 @@ class TriggerTest(unittest.TestCase):
         return above
 
     def box_pixels(self):
-        _, _, rows = xwd_to_rgb(self.s.run(["xwd", "-root", "-silent"]).stdout)
+        _, _, rows = self.s.pixels()
         return [[tuple(rows[y][3 * x:3 * x + 3]) for x in range(11)] for y in range(11)]
 
     def test_box_sits_over_the_panel_above_every_window(self):
@@ -166,7 +166,7 @@ class TriggerTest(unittest.TestCase):
         palette = self.s.state(self.palette)
 
         def grid():
-            _, _, rows = xwd_to_rgb(self.s.run(["xwd", "-root", "-silent"]).stdout)
+            _, _, rows = self.s.pixels()
             top = palette.y + 27
             return [rows[y][3 * palette.x:3 * (palette.x + 320)] for y in range(top, top + 640)]
 

@@ -817,9 +817,18 @@ class Session:
 
     # --- debugging --------------------------------------------------------
 
+    def pixels(self):
+        """The whole screen as (width, height, rows of RGB bytes)."""
+        # xwd reads windows of another depth (a tooltip's) on their own, and
+        # fails when one goes meanwhile; the next reading is without it.
+        for attempt in itertools.count():
+            shot = self.run(["xwd", "-root", "-silent"], check=attempt == 4)
+            if shot.returncode == 0:
+                return xwd_to_rgb(shot.stdout)
+
     def screenshot(self, path):
         """Writes the whole screen as a PNG file."""
-        write_png(path, *xwd_to_rgb(self.run(["xwd", "-root", "-silent"]).stdout))
+        write_png(path, *self.pixels())
 
 
 def _children(dpy, window):
