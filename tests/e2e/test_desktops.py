@@ -89,6 +89,14 @@ SESSION_STATE = ("CurrentFont\tLucida Grande\nCurrentPointer\t256\nCurrentPage\t
                  "LbxCharts.ListIndex\t0\nTriggerCorner\t{corner}\nStartOnLogin\tFalse\n")
 
 
+def save_state(s, corner, page="Latin-1 Supplement"):
+    """Saves the state the program starts with: the corner and the block named on the block-name button."""
+    folder = os.path.join(s.env["XDG_DATA_HOME"], "com.orvelsoftware.tovalith")
+    os.makedirs(folder, exist_ok=True)
+    with open(os.path.join(folder, "sessionstate.tsv"), "w", encoding="utf-8") as f:
+        f.write(SESSION_STATE.format(corner=corner, page=page))
+
+
 def ink(rows, x, y, darkest=INK):
     return max(rows[y][3 * x:3 * x + 3]) < darkest
 
@@ -147,16 +155,9 @@ def rounded_either_way(value):
 
 class DesktopsTest(unittest.TestCase):
 
-    def save_state(self, s, corner, page="Latin-1 Supplement"):
-        """Saves the state the program starts with: the corner and the block named on the block-name button."""
-        folder = os.path.join(s.env["XDG_DATA_HOME"], "com.orvelsoftware.tovalith")
-        os.makedirs(folder, exist_ok=True)
-        with open(os.path.join(folder, "sessionstate.tsv"), "w", encoding="utf-8") as f:
-            f.write(SESSION_STATE.format(corner=corner, page=page))
-
     def start(self, s, corner):
         """Starts the program as the login item does, with the corner saved."""
-        self.save_state(s, corner)
+        save_state(s, corner)
         return s.start_tovalith("Helper-launched")
 
     def position(self, s, window):
@@ -460,7 +461,7 @@ class DesktopsTest(unittest.TestCase):
         return wait_until(shown, 5, "a tooltip")
 
     def check_block_texts(self, s):
-        self.save_state(s, "Left", page="Supplementary Private Use Area-B")
+        save_state(s, "Left", page="Supplementary Private Use Area-B")
         app = s.start_tovalith()
         palette = s.wait_window(title="Tovalith", wm_class="Tovalith", pid=app.pid, size=PALETTE_SIZE)
         px, py = self.position(s, palette)

@@ -4,12 +4,11 @@ use (a character entered into an editor, a block picked, Escape) writes
 nothing on standard error; its diary goes to the system log, and to standard
 error only when TOVALITH_DEBUG_LOG asks for it."""
 
-import os
 import re
 import time
 import unittest
 
-from test_desktops import DESKTOPS, SESSION_STATE
+from test_desktops import DESKTOPS, save_state
 from tovalith_e2e import Session, wait_until
 
 PALETTE_SIZE = (320, 695)
@@ -28,10 +27,7 @@ class TerminalTest(unittest.TestCase):
         """Starts Tovalith from a terminal with the corner saved, enters a
         character into an editor, picks a block and sends the palette away
         with Escape; returns the program's process."""
-        folder = os.path.join(s.env["XDG_DATA_HOME"], "com.orvelsoftware.tovalith")
-        os.makedirs(folder, exist_ok=True)
-        with open(os.path.join(folder, "sessionstate.tsv"), "w", encoding="utf-8") as f:
-            f.write(SESSION_STATE.format(corner=corner))
+        save_state(s, corner)
         editor = s.open_editor()
         app = s.start_tovalith(env=env, terminal=True)
         palette = s.wait_window(title="Tovalith", wm_class="Tovalith", pid=app.pid, size=PALETTE_SIZE)
