@@ -12,16 +12,19 @@ from tovalith_e2e import Session, WaitTimeout, wait_until
 PALETTE_SIZE = (320, 695)
 GRID_TOP = 27
 CELL = 40
-# Row 4 of the first page holds A to H. Runs of clicks on four cells in
-# turn, so that a lost or doubled character shows in its run's length and a
-# late one in the wrong run. The pointer rests between runs: under openbox a
-# press made within milliseconds of a pointer move while another client
-# sends keys may reach the palette at the position of the move after it.
-CELLS = {(4, 0): "A", (4, 1): "B", (4, 2): "C", (4, 3): "D"}
+# Row 4 of the first page holds A to H.
+ONE_CELL = {(4, 0): "A"}
+# Runs of clicks on four cells in turn, so that a lost or doubled character
+# shows in its run's length and a late one in the wrong run.
+FOUR_CELLS = {(4, 0): "A", (4, 1): "B", (4, 2): "C", (4, 3): "D"}
 RUN = 50
 CLICKS = 1000
 # 76 clicks a second, as `xdotool click --repeat 1000 --delay 13` makes them.
 INTERVAL = 0.013
+# The pointer moves on to the next cell only once every click of the run has
+# put its entry on the clipboard, and rests a moment more: under openbox, with
+# the program sending paste keys, the last press of a run was at times never
+# delivered to the palette when the pointer moved on 100 ms after it.
 REST = 0.1
 
 
@@ -33,26 +36,28 @@ def first_difference(expected, actual):
 
 class ClickBurstTest(unittest.TestCase):
 
-    def burst_arrives_whole_and_in_order(self, program):
+    def burst_arrives_whole_and_in_order(self, program, cells, run):
         with Session() as s:
             editor = s.open_editor(program=program)
             app = s.start_tovalith()
             palette = s.wait_window(title="Tovalith", wm_class="Tovalith", pid=app.pid, size=PALETTE_SIZE)
             state = s.state(palette)
-            runs = list(itertools.islice(itertools.cycle(CELLS), CLICKS // RUN))
-            expected = "".join(CELLS[cell] * RUN for cell in runs)
+            runs = list(itertools.islice(itertools.cycle(cells), CLICKS // run))
+            expected = "".join(cells[cell] * run for cell in runs)
             owner = s.watch_clipboard_owner()
             xtest = s.xtest()
-            for row, column in runs:
-                xtest.clicks(state.x + column * CELL + CELL // 2, state.y + GRID_TOP + row * CELL + CELL // 2, RUN,
+            for index, (row, column) in enumerate(runs):
+                xtest.clicks(state.x + column * CELL + CELL // 2, state.y + GRID_TOP + row * CELL + CELL // 2, run,
                              INTERVAL)
+                # Should a click not reach the program at all, the text
+                # tells.
+                taken = (index + 1) * run
+                with contextlib.suppress(WaitTimeout):
+                    wait_until(lambda: owner.changes() >= taken, 10, f"{taken} entries on the clipboard")
                 time.sleep(REST)
             # Every click's entry has gone onto the clipboard, and its paste
             # keys straight after it, before the editor is asked to save: the
             # save's keys must not mix with the program's.
-            # Should a click not reach the program at all, the text tells.
-            with contextlib.suppress(WaitTimeout):
-                wait_until(lambda: owner.changes() >= CLICKS, 60, f"{CLICKS} entries on the clipboard")
             time.sleep(0.2)
             self.assertTrue(editor.focused(), f"{program} lost the focus")
             text = ""
@@ -67,11 +72,17 @@ class ClickBurstTest(unittest.TestCase):
             except WaitTimeout:
                 self.fail(f"{program}: {first_difference(expected, text)}")
 
-    def test_a_thousand_clicks_at_76_a_second_reach_featherpad(self):
-        self.burst_arrives_whole_and_in_order("featherpad")
+    def test_a_thousand_clicks_at_76_a_second_on_one_cell_reach_featherpad(self):
+        self.burst_arrives_whole_and_in_order("featherpad", ONE_CELL, CLICKS)
 
-    def test_a_thousand_clicks_at_76_a_second_reach_mousepad(self):
-        self.burst_arrives_whole_and_in_order("mousepad")
+    def test_a_thousand_clicks_at_76_a_second_on_one_cell_reach_mousepad(self):
+        self.burst_arrives_whole_and_in_order("mousepad", ONE_CELL, CLICKS)
+
+    def test_runs_of_clicks_on_four_cells_reach_featherpad_in_order(self):
+        self.burst_arrives_whole_and_in_order("featherpad", FOUR_CELLS, RUN)
+
+    def test_runs_of_clicks_on_four_cells_reach_mousepad_in_order(self):
+        self.burst_arrives_whole_and_in_order("mousepad", FOUR_CELLS, RUN)
 
 
 if __name__ == "__main__":
