@@ -4,12 +4,11 @@ takes long enough for a whole press to begin and end in it."""
 
 import ctypes
 import ctypes.util
-import os
 import shutil
 import time
 import unittest
 
-from test_start_fonts import FONTS_CONF, PALETTE_SIZE, USED
+from test_start_fonts import PALETTE_SIZE, USED, private_font_cache
 from tovalith_e2e import Session
 
 _xlib = ctypes.CDLL(ctypes.util.find_library("X11"))
@@ -32,11 +31,7 @@ class PressDuringFontLoadTest(unittest.TestCase):
 
     def setUp(self):
         self.s = self.enterContext(Session())
-        self.cache = os.path.join(self.s.root, "fontcache")
-        conf = os.path.join(self.s.root, "fonts.conf")
-        with open(conf, "w", encoding="utf-8") as f:
-            f.write(FONTS_CONF.format(cache=self.cache))
-        self.env = {"FONTCONFIG_FILE": conf}
+        self.cache, self.env = private_font_cache(self.s)
         # The XTest connection is made beforehand: the press goes out at
         # its moment, with no program to start.
         self.dpy = _xlib.XOpenDisplay(self.s.display.encode())

@@ -31,15 +31,21 @@ def distinct_colours(rows):
     return len({row[i:i + 3] for row in rows for i in range(0, len(row), 3)})
 
 
+def private_font_cache(s):
+    """A fontconfig set-up of the session's own, whose cache folder a test
+    can empty: the folder and the environment that chooses it."""
+    cache = os.path.join(s.root, "fontcache")
+    conf = os.path.join(s.root, "fonts.conf")
+    with open(conf, "w", encoding="utf-8") as f:
+        f.write(FONTS_CONF.format(cache=cache))
+    return cache, {"FONTCONFIG_FILE": conf}
+
+
 class FirstFrameFontsTest(unittest.TestCase):
 
     def setUp(self):
         self.s = self.enterContext(Session())
-        self.cache = os.path.join(self.s.root, "fontcache")
-        conf = os.path.join(self.s.root, "fonts.conf")
-        with open(conf, "w", encoding="utf-8") as f:
-            f.write(FONTS_CONF.format(cache=self.cache))
-        self.env = {"FONTCONFIG_FILE": conf}
+        self.cache, self.env = private_font_cache(self.s)
         self.record = os.path.join(self.s.env["XDG_CACHE_HOME"], RECORD)
 
     def start(self, program=None):
