@@ -11,7 +11,8 @@ openbox and fluxbox, and one that a window manager minimises all the same
 no longer counts as open. The fixed windows and the two questions (quit,
 About) get one drawn button, which closes them; the palette and the box stay
 out of taskbars and pagers; a press on a window that Preferences blocks
-brings Preferences forward. The block list shows its ranges whole, and a
+brings Preferences forward, and Preferences, opened over the information
+window, shows on the screen what it draws. The block list shows its ranges whole, and a
 block name too long for its place, in the list or on the block-name button,
 ends in an ellipsis and shows whole in a tooltip."""
 
@@ -21,7 +22,7 @@ import time
 import unittest
 from dataclasses import dataclass
 
-from tovalith_e2e import Monitor, Session, Window, wait_until
+from tovalith_e2e import Monitor, Session, Window, wait_until, xwd_to_rgb
 
 PALETTE_SIZE = (320, 695)
 INFO_SIZE = (530, 732)
@@ -36,6 +37,9 @@ GRID_TOP, GRID_HEIGHT = 27, 640
 # box of the Preferences window.
 PREFERENCES_BUTTON = (20 + 73, 692 + 10)
 RIGHT_CORNER_BOX = (308 + 10, 24 + 10)
+# The check boxes of the Preferences window that have a caption (left, top,
+# width, height); the caption follows the box's indicator.
+PREFERENCES_CAPTIONS = ((20, 23, 123, 20), (97, 90, 245, 20))
 # The paging methods take one move per 5 ticks (83 ms).
 PAGING_PAUSE = 0.15
 # A cell of the grid's second row.
@@ -423,6 +427,22 @@ class DesktopsTest(unittest.TestCase):
                         self.assertTrue(app.running())
                 self.assertEqual(s.clipboard(), clipboard)
                 self.assertEqual(editor.text(), "")
+
+    def test_preferences_shows_on_the_screen_what_it_draws(self):
+        # Preferences opens wholly over the information window.
+        for window_manager in (*WINDOW_MANAGERS, False):
+            with self.subTest(window_manager=window_manager), Session(window_manager=window_manager) as s:
+                app, palette, _ = self.start_palette_and_box(s)
+                preferences = self.open_preferences(s, app, self.open_info(s, app, palette))
+
+                def shown():
+                    drawn = xwd_to_rgb(s.run(["xwd", "-silent", "-id", preferences.hex_id]).stdout)[2]
+                    captions = [glyph_columns(drawn, left + 18, left + width, top, top + height)
+                                for left, top, width, height in PREFERENCES_CAPTIONS]
+                    return all(len(caption) >= 5 for caption in captions) and self.pixels(s, preferences) == drawn
+
+                wait_until(shown, 5, "Preferences to show its check boxes on the screen "
+                                     f"({window_manager or 'no window manager'})")
 
     def test_block_ranges_show_whole_and_long_names_end_in_an_ellipsis_with_a_tooltip(self):
         # Tooltips are windows the window manager leaves alone, shown on the

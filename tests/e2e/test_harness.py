@@ -116,6 +116,30 @@ class HarnessTest(unittest.TestCase):
             s.activate(editor.window)
             s.wait_mapped(editor.window)
 
+    def test_screenshot_shows_a_window_lying_wholly_over_another_of_its_colormap(self):
+        # As Qt makes its windows: with a colormap of their own, not the
+        # root's, although their visual is the root's; a dialog then lies
+        # wholly over another window of the program.
+        xlib = tovalith_e2e._xlib
+        with Session(window_manager=False) as s:
+            dpy = xlib.XOpenDisplay(s.display.encode())
+            try:
+                root = xlib.XDefaultRootWindow(dpy)
+                colormap = xlib.XCreateColormap(dpy, root, xlib.XDefaultVisual(dpy, 0), 0)
+                for x, y, width, height, colour in ((100, 100, 400, 300, 0xFFFFFF), (200, 150, 100, 80, 0xC03020)):
+                    window = xlib.XCreateSimpleWindow(dpy, root, x, y, width, height, 0, 0, colour)
+                    xlib.XSetWindowColormap(dpy, window, colormap)
+                    xlib.XMapWindow(dpy, window)
+                xlib.XSync(dpy, 0)
+
+                def shown():
+                    _, _, pixel = read_png(s, os.path.join(s.root, "shot.png"))
+                    return pixel(150, 120) == b"\xff\xff\xff" and pixel(250, 190) == b"\xc0\x30\x20"
+
+                wait_until(shown, 5, "both windows in the screenshot")
+            finally:
+                xlib.XCloseDisplay(dpy)
+
 
 if __name__ == "__main__":
     unittest.main()

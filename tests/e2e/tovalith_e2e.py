@@ -59,6 +59,9 @@ for _name, _restype, _argtypes in (
         ("XInternAtom", ctypes.c_ulong, [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]),
         ("XChangeProperty", ctypes.c_int, [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_ulong,
                                            ctypes.c_int, ctypes.c_int, ctypes.c_void_p, ctypes.c_int]),
+        ("XDefaultVisual", ctypes.c_void_p, [ctypes.c_void_p, ctypes.c_int]),
+        ("XCreateColormap", ctypes.c_ulong, [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_void_p, ctypes.c_int]),
+        ("XSetWindowColormap", ctypes.c_int, [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong]),
         ("XMapWindow", ctypes.c_int, [ctypes.c_void_p, ctypes.c_ulong]),
         ("XDestroyWindow", ctypes.c_int, [ctypes.c_void_p, ctypes.c_ulong]),
         ("XRaiseWindow", ctypes.c_int, [ctypes.c_void_p, ctypes.c_ulong]),
@@ -69,6 +72,9 @@ for _name, _restype, _argtypes in (
                                       ctypes.POINTER(ctypes.POINTER(ctypes.c_ulong)),
                                       ctypes.POINTER(ctypes.c_uint)]),
         ("XFree", ctypes.c_int, [ctypes.c_void_p]),
+        ("XGetImage", ctypes.c_void_p, [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_uint,
+                                        ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]),
+        ("XDestroyImage", ctypes.c_int, [ctypes.c_void_p]),
         ("XGetWindowAttributes", ctypes.c_int, [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_void_p]),
         ("XTranslateCoordinates", ctypes.c_int, [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_int,
                                                  ctypes.c_int, ctypes.POINTER(ctypes.c_int),
@@ -102,6 +108,19 @@ class _XWindowAttributes(ctypes.Structure):
                 ("map_installed", ctypes.c_int), ("map_state", ctypes.c_int), ("all_event_masks", ctypes.c_long),
                 ("your_event_mask", ctypes.c_long), ("do_not_propagate_mask", ctypes.c_long),
                 ("override_redirect", ctypes.c_int), ("screen", ctypes.c_void_p)]
+
+
+class _XImage(ctypes.Structure):
+    """The leading fields of Xlib's XImage, as far as the pixels need."""
+    _fields_ = [("width", ctypes.c_int), ("height", ctypes.c_int), ("xoffset", ctypes.c_int), ("format", ctypes.c_int),
+                ("data", ctypes.c_void_p), ("byte_order", ctypes.c_int), ("bitmap_unit", ctypes.c_int),
+                ("bitmap_bit_order", ctypes.c_int), ("bitmap_pad", ctypes.c_int), ("depth", ctypes.c_int),
+                ("bytes_per_line", ctypes.c_int), ("bits_per_pixel", ctypes.c_int), ("red_mask", ctypes.c_ulong),
+                ("green_mask", ctypes.c_ulong), ("blue_mask", ctypes.c_ulong)]
+
+
+_ALL_PLANES = ctypes.c_ulong(-1).value
+_Z_PIXMAP = 2
 
 
 # Windows of other clients come and go while the harness walks them; Xlib's
@@ -818,13 +837,26 @@ class Session:
     # --- debugging --------------------------------------------------------
 
     def pixels(self):
-        """The whole screen as (width, height, rows of RGB bytes)."""
-        # xwd reads windows of another depth (a tooltip's) on their own, and
-        # fails when one goes meanwhile; the next reading is without it.
-        for attempt in itertools.count():
-            shot = self.run(["xwd", "-root", "-silent"], check=attempt == 4)
-            if shot.returncode == 0:
-                return xwd_to_rgb(shot.stdout)
+        """The whole screen as it shows, as (width, height, rows of RGB bytes)."""
+        # One reading of the root. xwd -root reads the screen window by window
+        # once windows differ in colormap, as Qt's do from the root's: a
+        # window lying wholly over another of its own colormap is read
+        # through the one below, for which the server has only black there.
+        dpy = _xlib.XOpenDisplay(self.display.encode())
+        try:
+            root = _xlib.XDefaultRootWindow(dpy)
+            attributes = _XWindowAttributes()
+            _xlib.XGetWindowAttributes(dpy, root, ctypes.byref(attributes))
+            image = _xlib.XGetImage(dpy, root, 0, 0, attributes.width, attributes.height, _ALL_PLANES, _Z_PIXMAP)
+            try:
+                i = _XImage.from_address(image)
+                return _rgb_rows(ctypes.string_at(i.data, i.bytes_per_line * i.height), i.width, i.height,
+                                 i.bytes_per_line, i.bits_per_pixel, i.byte_order,
+                                 (i.red_mask, i.green_mask, i.blue_mask))
+            finally:
+                _xlib.XDestroyImage(image)
+        finally:
+            _xlib.XCloseDisplay(dpy)
 
     def screenshot(self, path):
         """Writes the whole screen as a PNG file."""
@@ -1103,15 +1135,22 @@ def xwd_to_rgb(data):
     header_size, _, _, _, width, height, _, byte_order = fields[:8]
     bits_per_pixel, bytes_per_line, _, red, green, blue = fields[11:17]
     ncolors = fields[19]
-    if bits_per_pixel not in (24, 32) or (red, green, blue) != (0xFF0000, 0xFF00, 0xFF):
-        raise ValueError(f"unsupported xwd format: {bits_per_pixel} bpp, masks {red:x} {green:x} {blue:x}")
+    return _rgb_rows(data[header_size + 12 * ncolors:], width, height, bytes_per_line, bits_per_pixel, byte_order,
+                     (red, green, blue))
+
+
+def _rgb_rows(data, width, height, bytes_per_line, bits_per_pixel, byte_order, masks):
+    """Decodes TrueColor pixels (24 or 32 bits per pixel, 8 bits per colour;
+    byte order 0 least significant first, as in X) into (width, height, rows
+    of RGB bytes)."""
+    if bits_per_pixel not in (24, 32) or tuple(masks) != (0xFF0000, 0xFF00, 0xFF):
+        raise ValueError(f"unsupported pixel format: {bits_per_pixel} bpp, masks {' '.join(map(hex, masks))}")
     step = bits_per_pixel // 8
     # Byte positions of red, green and blue within a pixel.
     r, g, b = (2, 1, 0) if byte_order == 0 else (step - 3, step - 2, step - 1)
-    offset = header_size + 12 * ncolors
     rows = []
     for y in range(height):
-        start = offset + y * bytes_per_line
+        start = y * bytes_per_line
         line = data[start:start + step * width]
         rgb = bytearray(3 * width)
         rgb[0::3], rgb[1::3], rgb[2::3] = line[r::step], line[g::step], line[b::step]
