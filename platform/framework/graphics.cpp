@@ -15,7 +15,7 @@
 #include "platform/framework/bundle.h"
 #include "platform/framework/startfonts.h"
 
-#if TOVALITH_QT_PRIVATE_FONTS
+#if TOVALITH_QT_PRIVATE
 // The toolkit's cache of the fonts it has drawn with. Built only with the Qt
 // versions this was tested with (CMakeLists.txt): the private header's
 // contents change without notice.
@@ -122,7 +122,7 @@ void Graphics::DrawPicture(const Picture& picture, int x, int y) { painter_.draw
 // layout tables copied, its glyphs rendered) for as long as it runs, unless
 // told otherwise; the memory freed goes back to the system at once.
 void ReleaseFonts() {
-#if TOVALITH_QT_PRIVATE_FONTS
+#if TOVALITH_QT_PRIVATE
   // The cache is the calling thread's own, and only the one GUI thread
   // draws text.
   QFontCache::instance()->clear();

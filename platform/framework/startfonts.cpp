@@ -25,7 +25,7 @@
 #include "platform/framework/text.h"
 #include "platform/framework/textstream.h"
 
-#if TOVALITH_QT_PRIVATE_FONTS
+#if TOVALITH_QT_PRIVATE
 // The toolkit reads the installed fonts once; it is told to read them again
 // when fontconfig's fonts change under it. Built only with the Qt versions
 // this was tested with (CMakeLists.txt): the private header's contents
@@ -87,7 +87,7 @@ State& state() {
   return s;
 }
 
-#if TOVALITH_QT_PRIVATE_FONTS
+#if TOVALITH_QT_PRIVATE
 std::vector<std::string> Strings(FcStrList* list) {
   std::vector<std::string> strings;
   if (list == nullptr) return strings;
@@ -280,7 +280,7 @@ void ReadAllFonts() {
   for (void* block : apart) std::free(block);
 }
 
-#if TOVALITH_QT_PRIVATE_FONTS
+#if TOVALITH_QT_PRIVATE
 // All fonts from now on: fontconfig takes them and the toolkit reads them
 // again. What was drawn stays right; the windows are drawn again so that
 // the toolkit's font data for them comes from all fonts.
@@ -315,7 +315,7 @@ void FirstFrameShown() {
   // This may run in one of the watcher's own calls.
   qApp->removeEventFilter(s.watcher);
   s.watcher->deleteLater();
-#if TOVALITH_QT_PRIVATE_FONTS
+#if TOVALITH_QT_PRIVATE
   if (s.limited) {
     System::DebugLog("The first frame was drawn from the " + std::to_string(s.rememberedFonts) +
                      " fonts the last start's first frame used");
@@ -361,7 +361,7 @@ class FirstFrameWatcher final : public QObject {
   }
 };
 
-#if TOVALITH_QT_PRIVATE_FONTS
+#if TOVALITH_QT_PRIVATE
 // fontconfig holds the remembered fonts alone when the record holds and
 // every family asked for so far is one of theirs; false when nothing changed.
 bool LimitToRememberedFonts(State& s) {
@@ -496,7 +496,7 @@ std::optional<FirstFrameFonts> ReadFontRecord(std::string_view text) {
 void StartWithFirstFrameFonts() {
   State& s = state();
   if (s.firstFrameDone) return;
-#if TOVALITH_QT_PRIVATE_FONTS
+#if TOVALITH_QT_PRIVATE
   // The toolkit reads the fonts once, at the first font it needs. Read
   // outside its font lock: only the one GUI thread ever touches the font
   // database, and it is here.
@@ -519,7 +519,7 @@ void AllFontsNeeded() {
 }
 
 void FontFamilyAsked([[maybe_unused]] const QString& family) {
-#if TOVALITH_QT_PRIVATE_FONTS
+#if TOVALITH_QT_PRIVATE
   State& s = state();
   if (s.watching && !s.firstFrameDone) s.asked.insert(family.toStdString());
   if (s.limited && !Known(s, family)) {

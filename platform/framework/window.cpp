@@ -14,6 +14,11 @@
 #include <algorithm>
 #include <optional>
 
+#if TOVALITH_QT_PRIVATE
+// The one way to hand the toolkit input as if the window system had sent it.
+#include <qpa/qwindowsysteminterface.h>
+#endif
+
 #include "platform/framework/control.h"
 #include "platform/framework/dispatch.h"
 #include "platform/framework/menu.h"
@@ -75,12 +80,54 @@ class ModalWindowForward final : public QObject, public QAbstractNativeEventFilt
   }
 };
 
-void ForwardBlockedPressesToModalWindows() {
+#if TOVALITH_QT_PRIVATE
+// Clicks the X server dropped from the master pointer while a window
+// manager's click grab held it (see lostclicks.h), handed to the toolkit
+// where they belong, just before the master pointer's next event.
+class DroppedClickRecovery final : public QObject, public QAbstractNativeEventFilter {
+ public:
+  explicit DroppedClickRecovery(QObject* parent) : QObject(parent) {}
+
+  bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* /*result*/) override {
+    const std::optional<x11::PointerButton> button = x11::PrimaryButton(eventType, message);
+    if (!button) return false;
+    if (!button->master) {
+      clicks_.Slave(button->event);
+      return false;
+    }
+    for (const x11::ButtonEvent& dropped : clicks_.Master(button->event)) Deliver(dropped);
+    return false;
+  }
+
+ private:
+  static void Deliver(const x11::ButtonEvent& event) {
+    const QWindowList windows = QGuiApplication::topLevelWindows();
+    const auto window = std::find_if(windows.begin(), windows.end(), [&](const QWindow* w) {
+      return w->handle() != nullptr && w->winId() == event.window;
+    });
+    if (window == windows.end()) return;
+    // Queued ahead of the event being filtered, which the toolkit queues
+    // once this returns.
+    QWindowSystemInterface::handleMouseEvent(*window, event.time, QPointF(event.x, event.y),
+                                             QPointF(event.rootX, event.rootY),
+                                             event.press ? Qt::LeftButton : Qt::NoButton, Qt::LeftButton,
+                                             event.press ? QEvent::MouseButtonPress : QEvent::MouseButtonRelease);
+  }
+
+  x11::LostClicks clicks_;
+};
+#endif
+
+// Once for the program, with its first window.
+void WatchNativeEvents() {
   static constexpr char kName[] = "ModalWindowForward";
   if (qApp->findChild<QObject*>(kName, Qt::FindDirectChildrenOnly) != nullptr) return;
   auto* forward = new ModalWindowForward(qApp);
   forward->setObjectName(kName);
   qApp->installNativeEventFilter(forward);
+#if TOVALITH_QT_PRIVATE
+  qApp->installNativeEventFilter(new DroppedClickRecovery(qApp));
+#endif
 }
 
 }  // namespace
@@ -259,7 +306,7 @@ void WindowWidget::ShowContextualMenu(QPoint at, QPoint global) {
 }
 
 Window::Window() : impl_(std::make_unique<Impl>()) {
-  ForwardBlockedPressesToModalWindows();
+  WatchNativeEvents();
   impl_->widget = std::make_unique<WindowWidget>(*this);
   ApplyFlags();
 }

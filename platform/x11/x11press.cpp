@@ -7,6 +7,7 @@
 #include <X11/extensions/XI2.h>
 #include <xcb/xcb.h>
 
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/x11/x11connection.h"
@@ -14,9 +15,10 @@
 namespace platform::x11 {
 namespace {
 
-// The head of an XInput 2 device event as the server sends it; the build
-// has no xcb header for the extension.
-struct DeviceEventHead {
+// An XInput 2 device event as xcb hands it over (the server's event with
+// the full sequence number put in after the first 32 bytes); the build has
+// no xcb header for the extension.
+struct DeviceEvent {
   std::uint8_t responseType;
   std::uint8_t extension;
   std::uint16_t sequence;
@@ -28,8 +30,20 @@ struct DeviceEventHead {
   std::uint32_t root;
   std::uint32_t event;
   std::uint32_t child;
+  std::uint32_t fullSequence;
+  std::int32_t rootX;  // 16.16 fixed point
+  std::int32_t rootY;
+  std::int32_t eventX;
+  std::int32_t eventY;
+  std::uint16_t buttonsLength;
+  std::uint16_t valuatorsLength;
+  std::uint16_t sourceId;
+  std::uint16_t pad;
+  std::uint32_t flags;
 };
-static_assert(sizeof(DeviceEventHead) == 32, "an X event's head is 32 bytes");
+static_assert(offsetof(DeviceEvent, rootX) == 36, "xcb puts the full sequence number after the first 32 bytes");
+
+double FromFixed(std::int32_t value) { return value / 65536.0; }
 
 // XInput's major opcode on Qt's connection; 0 without the extension.
 int InputOpcode() {
@@ -51,12 +65,31 @@ unsigned long PressedWindow(const QByteArray& eventType, const void* message) {
   switch (event->response_type & 0x7F) {
     case XCB_BUTTON_PRESS: return static_cast<const xcb_button_press_event_t*>(message)->event;
     case XCB_GE_GENERIC: {
-      const auto* device = static_cast<const DeviceEventHead*>(message);
+      const auto* device = static_cast<const DeviceEvent*>(message);
       const int opcode = InputOpcode();
       return opcode != 0 && device->extension == opcode && device->eventType == XI_ButtonPress ? device->event : 0;
     }
     default: return 0;
   }
+}
+
+std::optional<PointerButton> PrimaryButton(const QByteArray& eventType, const void* message) {
+  if (eventType != "xcb_generic_event_t") return std::nullopt;
+  const auto* generic = static_cast<const xcb_generic_event_t*>(message);
+  if ((generic->response_type & 0x7F) != XCB_GE_GENERIC) return std::nullopt;
+  const auto* device = static_cast<const DeviceEvent*>(message);
+  const int opcode = InputOpcode();
+  if (opcode == 0 || device->extension != opcode || device->detail != 1) return std::nullopt;
+  if (device->eventType != XI_ButtonPress && device->eventType != XI_ButtonRelease) return std::nullopt;
+  // Presses made up from touches follow the touch, not the pointer.
+  if ((device->flags & XIPointerEmulated) != 0) return std::nullopt;
+  PointerButton button;
+  // A slave device reports itself as the source; the master pointer names
+  // the slave it passes on.
+  button.master = device->deviceId != device->sourceId;
+  button.event = {device->eventType == XI_ButtonPress, device->time, device->event, FromFixed(device->eventX),
+                  FromFixed(device->eventY), FromFixed(device->rootX), FromFixed(device->rootY)};
+  return button;
 }
 
 }  // namespace platform::x11

@@ -1,4 +1,4 @@
-# Builds the program as for a Qt version its use of Qt's private font parts
+# Builds the program as for a Qt version its use of Qt's private parts
 # was not tested with (TOVALITH_QT_TESTED_VERSIONS names no installed one),
 # each warning an error, and checks that the configure output says so and
 # that the program refers to none of those parts.
@@ -27,7 +27,7 @@ execute_process(COMMAND ${NM} -D -C --undefined-only ${BUILD_DIR}/Tovalith.app/C
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "${NM} cannot read the program")
 endif()
-string(REGEX MATCHALL "[^\n]*(QFontDatabasePrivate|QFontCache)[^\n]*" private "${symbols}")
+string(REGEX MATCHALL "[^\n]*(QFontDatabasePrivate|QFontCache|QWindowSystemInterface)[^\n]*" private "${symbols}")
 if(private)
-  message(FATAL_ERROR "The program still refers to Qt's private font parts:\n${private}")
+  message(FATAL_ERROR "The program still refers to Qt's private parts:\n${private}")
 endif()
