@@ -87,8 +87,13 @@ std::optional<PointerButton> PrimaryButton(const QByteArray& eventType, const vo
   // A slave device reports itself as the source; the master pointer names
   // the slave it passes on.
   button.master = device->deviceId != device->sourceId;
-  button.event = {device->eventType == XI_ButtonPress, device->time, device->event, FromFixed(device->eventX),
-                  FromFixed(device->eventY), FromFixed(device->rootX), FromFixed(device->rootY)};
+  button.event = {device->eventType == XI_ButtonPress,
+                  device->time,
+                  device->event,
+                  FromFixed(device->eventX),
+                  FromFixed(device->eventY),
+                  FromFixed(device->rootX),
+                  FromFixed(device->rootY)};
   return button;
 }
 

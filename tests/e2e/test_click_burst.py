@@ -4,7 +4,6 @@ in the order of the clicks."""
 
 import contextlib
 import itertools
-import os
 import time
 import unittest
 
@@ -22,11 +21,6 @@ RUN = 50
 CLICKS = 1000
 # 76 clicks a second, as `xdotool click --repeat 1000 --delay 13` makes them.
 INTERVAL = 0.013
-# The pointer moves on to the next cell only once every click of the run has
-# put its entry on the clipboard, and rests a moment more: under openbox, with
-# the program sending paste keys, the last press of a run was at times never
-# delivered to the palette when the pointer moved on 100 ms after it.
-REST = 0.1
 
 
 def first_difference(expected, actual):
@@ -35,10 +29,6 @@ def first_difference(expected, actual):
            f"expected {expected[index:index + 8]!r}, got {actual[index:index + 8]!r}"
 
 
-# Now and then the last press of a burst never reaches the program (the
-# palette's grid sees one press fewer than were made), so these runs are
-# asked for, not part of every test run, until that is found.
-@unittest.skipUnless(os.environ.get("TOVALITH_E2E_BURSTS"), "set TOVALITH_E2E_BURSTS=1 to run the click bursts")
 class ClickBurstTest(unittest.TestCase):
 
     def burst_arrives_whole_and_in_order(self, program, cells, run):
@@ -54,12 +44,12 @@ class ClickBurstTest(unittest.TestCase):
             for index, (row, column) in enumerate(runs):
                 xtest.clicks(state.x + column * CELL + CELL // 2, state.y + GRID_TOP + row * CELL + CELL // 2, run,
                              INTERVAL)
-                # Should a click not reach the program at all, the text
-                # tells.
+                # The pointer moves on once every click of the run has put its
+                # entry on the clipboard; should a click not reach the program
+                # at all, the text tells.
                 taken = (index + 1) * run
                 with contextlib.suppress(WaitTimeout):
                     wait_until(lambda: owner.changes() >= taken, 10, f"{taken} entries on the clipboard")
-                time.sleep(REST)
             # Every click's entry has gone onto the clipboard, and its paste
             # keys straight after it, before the editor is asked to save: the
             # save's keys must not mix with the program's.
