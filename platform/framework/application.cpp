@@ -208,11 +208,9 @@ int Run(int argc, char** argv, const std::function<std::unique_ptr<Application>(
 
   app = create();
   instance.Serve(
-      [&app] {
-        Dispatch("Application.HandleAppleEvent", [&] { return app->Event_HandleAppleEvent("aevt", "rapp"); });
-      },
-      // The display decides which start runs; the one that took the place
-      // runs from now on.
+      [&app] { Dispatch("Application.HandleAppleEvent", [&] { return app->Event_HandleAppleEvent("aevt", "rapp"); }); },
+      // The display decides which start runs: once another client took the
+      // place, this one is no longer it.
       [&app, &instance] {
         System::Warn("Tovalith ends: " + instance.Problem() + ".");
         app->EndSession(1);

@@ -91,8 +91,8 @@ struct X11InstanceSelection::Impl {
     unsigned long items = 0;
     unsigned long after = 0;
     unsigned char* data = nullptr;
-    const int status = XGetWindowProperty(display.get(), owner, address, 0, 4096, False, utf8, &type, &format,
-                                          &items, &after, &data);
+    const int status =
+        XGetWindowProperty(display.get(), owner, address, 0, 4096, False, utf8, &type, &format, &items, &after, &data);
     const bool wrote = status == Success && !trap.Failed() && type == utf8 && format == 8 && after == 0;
     if (wrote) text.assign(reinterpret_cast<const char*>(data), items);
     if (data != nullptr) XFree(data);
@@ -167,7 +167,8 @@ X11InstanceSelection::Owner X11InstanceSelection::OwnersAddress(std::chrono::ste
     if (XGetSelectionOwner(display, impl_->selection) != owner) return Owner::Gone;
     if (impl_->ReadAddress(address)) return Owner::Wrote;
     while (XPending(display) == 0) {
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+      const auto left =
+          std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
       pollfd readable{ConnectionNumber(display), POLLIN, 0};
       if (left.count() <= 0 || poll(&readable, 1, static_cast<int>(left.count()) + 1) == 0) return Owner::Silent;
     }

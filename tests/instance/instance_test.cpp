@@ -371,9 +371,10 @@ TEST_F(Instance, TheInstanceLearnsWhenAnotherClientTakesItsPlace) {
     const Poser poser(std::nullopt);
     for (int i = 0; i < 20 && displaced == 0; ++i) platform::Runtime::Current().RunFor(50);
     EXPECT_EQ(displaced, 1);
-    EXPECT_EQ(instance.Problem(), "another program took its place on the display (the selection "
-                                  "com.orvelsoftware.tovalith.user-" +
-                                      std::to_string(geteuid()) + ")");
+    EXPECT_EQ(instance.Problem(),
+              "another program took its place on the display (the selection "
+              "com.orvelsoftware.tovalith.user-" +
+                  std::to_string(geteuid()) + ")");
     EXPECT_TRUE(poser.Owns());
     instance.StopServing();
   }
