@@ -4,8 +4,10 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -377,6 +379,60 @@ TEST_F(Instance, TheInstanceLearnsWhenAnotherClientTakesItsPlace) {
                   std::to_string(geteuid()) + ")");
     EXPECT_TRUE(poser.Owns());
     instance.StopServing();
+  }
+}
+
+// Starts at the same moment, as separate processes with folders of their
+// own: exactly one becomes the instance, and each other one hands its
+// request to it.
+TEST_F(Instance, StartsAtTheSameMomentLeaveOneInstance) {
+  constexpr int kStarts = 12;
+  for (int round = 0; round < 5; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    int go[2];
+    int done[2];
+    int roles[2];
+    ASSERT_EQ(pipe(go), 0);
+    ASSERT_EQ(pipe(done), 0);
+    ASSERT_EQ(pipe(roles), 0);
+    std::vector<pid_t> children;
+    for (int start = 0; start < kStarts; ++start) {
+      const pid_t child = fork();
+      ASSERT_GE(child, 0);
+      if (child == 0) {
+        // Every other start finds no runtime folder, so their folders differ.
+        if (start % 2 == 1) unsetenv("XDG_RUNTIME_DIR");
+        char byte = 0;
+        close(go[1]);
+        [[maybe_unused]] ssize_t got = read(go[0], &byte, 1);
+        SingleInstance instance("test");
+        byte = static_cast<char>('0' + static_cast<int>(instance.Claimed()));
+        [[maybe_unused]] ssize_t sent = write(roles[1], &byte, 1);
+        // The instance stays until every start has ended.
+        close(done[1]);
+        got = read(done[0], &byte, 1);
+        _exit(0);
+      }
+      children.push_back(child);
+    }
+    close(go[0]);
+    close(go[1]);
+    close(roles[1]);
+    close(done[0]);
+    std::string claimed;
+    char byte = 0;
+    while (claimed.size() < kStarts && read(roles[0], &byte, 1) == 1) claimed += byte;
+    close(done[1]);
+    close(roles[0]);
+    for (const pid_t child : children) waitpid(child, nullptr, 0);
+    const std::string instance(1, static_cast<char>('0' + static_cast<int>(SingleInstance::Role::Instance)));
+    const std::string handedOver(1, static_cast<char>('0' + static_cast<int>(SingleInstance::Role::HandedOver)));
+    std::string sorted = claimed;
+    std::sort(sorted.begin(), sorted.end());
+    std::string expected = instance;
+    for (int start = 1; start < kStarts; ++start) expected += handedOver;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(sorted, expected) << "roles: " << claimed << " (0: instance, 1: handed over)";
   }
 }
 
