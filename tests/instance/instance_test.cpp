@@ -354,6 +354,48 @@ TEST_F(Instance, AnOwnerThatNamesNoSocketOfTheUsersOwnIsNotAsked) {
   }
 }
 
+// A socket in the user's own private folder that a process of another
+// user's answers on (made before that process gave up being root) is not
+// asked either.
+TEST_F(Instance, AnOwnerWhoseSocketAnotherUserAnswersIsNotAsked) {
+  if (geteuid() != 0) GTEST_SKIP() << "a process of another user's needs root";
+  const std::string path = Runtime() + "/foreign.sock";
+  int ready[2];
+  int done[2];
+  ASSERT_EQ(pipe(ready), 0);
+  ASSERT_EQ(pipe(done), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    close(ready[0]);
+    close(done[1]);
+    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+    // The listening socket carries the credentials of the moment it listens.
+    char byte = bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
+                setresuid(kNobody, kNobody, kNobody) == 0 && listen(fd, 16) == 0;
+    [[maybe_unused]] ssize_t io = write(ready[1], &byte, 1);
+    io = read(done[0], &byte, 1);
+    _exit(0);
+  }
+  close(ready[1]);
+  close(done[0]);
+  char listening = 0;
+  ASSERT_EQ(read(ready[0], &listening, 1), 1);
+  ASSERT_EQ(listening, 1);
+  {
+    const Poser poser(path);
+    SingleInstance later("test");
+    EXPECT_EQ(later.Claimed(), SingleInstance::Role::Unanswered);
+    EXPECT_EQ(later.Problem(), "the program answering on " + path + " runs as user 65534, not as user 0");
+  }
+  close(done[1]);
+  close(ready[0]);
+  waitpid(child, nullptr, 0);
+}
+
 // The display decides which start runs: the instance whose place another
 // client took learns it and is told to end.
 TEST_F(Instance, TheInstanceLearnsWhenAnotherClientTakesItsPlace) {
