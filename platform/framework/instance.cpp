@@ -225,30 +225,34 @@ struct SingleInstance::Impl {
         return;
       }
       std::string address;
-      const X11InstanceSelection::Owner owner = place.OwnersAddress(deadline, address);
-      if (owner == X11InstanceSelection::Owner::Silent) {
-        role = Role::Unanswered;
-        problem = "the program that owns its place on the display (the selection " + SelectionName() +
-                  ") does not say where it listens";
-        return;
+      switch (place.OwnersAddress(deadline, address)) {
+        case X11InstanceSelection::Owner::Silent:
+          role = Role::Unanswered;
+          problem = "the program that owns its place on the display (the selection " + SelectionName() +
+                    ") does not say where it listens";
+          return;
+        case X11InstanceSelection::Owner::Gone: break;
+        case X11InstanceSelection::Owner::Wrote: {
+          if (address.empty()) {
+            role = Role::Unanswered;
+            problem = "without its instance socket, so it cannot be asked to re-open";
+            return;
+          }
+          const Request request = SendReopen(address, problem);
+          if (request != Request::NoAnswer) {
+            role = request == Request::Sent ? Role::HandedOver : Role::Unanswered;
+            return;
+          }
+          std::this_thread::sleep_for(kRetryPause);
+          break;
+        }
       }
-      if (owner == X11InstanceSelection::Owner::Wrote) {
-        if (address.empty()) {
-          role = Role::Unanswered;
-          problem = "without its instance socket, so it cannot be asked to re-open";
-          return;
-        }
-        const Request request = SendReopen(address, problem);
-        if (request != Request::NoAnswer) {
-          role = request == Request::Sent ? Role::HandedOver : Role::Unanswered;
-          return;
-        }
-        if (std::chrono::steady_clock::now() >= deadline) {
-          role = Role::Unanswered;
-          problem = "it does not answer on " + address;
-          return;
-        }
-        std::this_thread::sleep_for(kRetryPause);
+      if (std::chrono::steady_clock::now() >= deadline) {
+        role = Role::Unanswered;
+        problem = address.empty()
+                      ? "its place on the display (the selection " + SelectionName() + ") keeps changing hands"
+                      : "it does not answer on " + address;
+        return;
       }
     }
   }
