@@ -83,8 +83,9 @@ class SessionManagerQuit : public QObject {
   std::function<void()> end_;
 };
 
-// One running instance per user and display, whatever spelling of the
-// display DISPLAY holds.
+// The name of the instance's socket: one instance runs per user and
+// display, so the socket is named for the display, whatever spelling of it
+// DISPLAY holds.
 std::string InstanceName() {
   const char* display = std::getenv("DISPLAY");
   std::string name = DisplayIdentity(display != nullptr ? display : "");
@@ -206,9 +207,14 @@ int Run(int argc, char** argv, const std::function<std::unique_ptr<Application>(
   }
 
   app = create();
-  instance.Serve([&app] {
-    Dispatch("Application.HandleAppleEvent", [&] { return app->Event_HandleAppleEvent("aevt", "rapp"); });
-  });
+  instance.Serve(
+      [&app] { Dispatch("Application.HandleAppleEvent", [&] { return app->Event_HandleAppleEvent("aevt", "rapp"); }); },
+      // The display decides which start runs: once another client took the
+      // place, this one is no longer it.
+      [&app, &instance] {
+        System::Warn("Tovalith ends: " + instance.Problem() + ".");
+        app->EndSession(1);
+      });
   WatchEndSignals([&app](int signal) { app->EndSession(128 + signal); });
   qApp->installEventFilter(new SessionManagerQuit([&app] { app->EndSession(0); }));
   // Saving the session writes what a quit would write, without asking.

@@ -2,13 +2,13 @@
 
 #include <fcntl.h>
 #include <pwd.h>
-#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
 #include <QSocketNotifier>
+#include <QTimer>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -20,13 +20,14 @@
 
 #include "platform/framework/bundle.h"
 #include "platform/framework/system.h"
+#include "platform/x11/x11instance.h"
 
 namespace platform {
 namespace {
 
 constexpr char kReopenMessage[] = "aevt rapp\n";
-// A start that finds the lock held waits this long for the instance to
-// listen: it may be starting at the same moment.
+// A start that finds the place on the display owned waits this long for
+// the instance to listen: it may be starting at the same moment, or ending.
 constexpr auto kAnswerWait = std::chrono::seconds(10);
 constexpr auto kRetryPause = std::chrono::milliseconds(20);
 
@@ -45,8 +46,6 @@ enum class FolderUse {
   // The program's own sockets' folder: never reached through a link, and
   // made private again when it has lost its mode.
   Own,
-  // A folder for the lock alone: nobody else may make or replace a file in it.
-  Lock,
 };
 
 // Opens the folder and accepts it only as a folder of this user's fit for
@@ -63,9 +62,6 @@ int OpenUsersFolder(const std::string& path, FolderUse use, std::string& problem
     problem = Errno(path);
   } else if (info.st_uid != geteuid()) {
     problem = path + " belongs to user " + std::to_string(info.st_uid) + ", not to user " + std::to_string(geteuid());
-  } else if (use == FolderUse::Lock) {
-    if ((info.st_mode & (S_IWGRP | S_IWOTH)) == 0) return fd;
-    problem = path + " has mode " + ModeText(info.st_mode) + ", which lets others write into it";
   } else if ((info.st_mode & 07777) == 0700) {
     return fd;
   } else if (use == FolderUse::Runtime) {
@@ -77,28 +73,6 @@ int OpenUsersFolder(const std::string& path, FolderUse use, std::string& problem
     return fd;
   }
   close(fd);
-  return -1;
-}
-
-// The lock file in the folder: a regular file of this user's, which only
-// the user may open. Anything else under its name (left there while the
-// folder was open to others) is removed and the file made anew.
-int OpenLockFile(int folder, const std::string& name, std::string& problem) {
-  for (const int exclusive : {0, O_EXCL}) {
-    const int fd = openat(folder, name.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | exclusive, 0600);
-    if (fd < 0 && errno != ELOOP && errno != EISDIR && errno != ENXIO) {
-      problem = Errno(name);
-      return -1;
-    }
-    struct stat info {};
-    if (fd >= 0 && fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == geteuid() &&
-        (info.st_mode & 077) == 0) {
-      return fd;
-    }
-    if (fd >= 0) close(fd);
-    if (unlinkat(folder, name.c_str(), 0) != 0) unlinkat(folder, name.c_str(), AT_REMOVEDIR);
-  }
-  problem = name + " could not be made a lock file of this user's alone";
   return -1;
 }
 
@@ -131,19 +105,49 @@ bool FillAddress(sockaddr_un& address, const std::string& path) {
   return true;
 }
 
-// Sends the re-open request; false when no instance listens there.
-bool SendReopen(const std::string& path) {
-  sockaddr_un address;
-  if (!FillAddress(address, path)) return false;
-  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (fd < 0) return false;
-  bool sent = false;
-  if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
-    sent = send(fd, kReopenMessage, sizeof kReopenMessage - 1, MSG_NOSIGNAL) ==
-           static_cast<ssize_t>(sizeof kReopenMessage - 1);
+enum class Request {
+  Sent,
+  // Nobody listens there (yet, or any more).
+  NoAnswer,
+  // Whoever listens there is not to be asked.
+  Refused,
+};
+
+// Sends the re-open request to the socket the instance wrote on its
+// selection's window. Any client of the display could have written it: the
+// socket must be in a folder of this user's that nobody else may enter, and
+// the process answering on it must run as this user.
+Request SendReopen(const std::string& path, std::string& problem) {
+  const size_t slash = path.rfind('/');
+  if (path.empty() || path[0] != '/' || slash + 1 == path.size()) {
+    problem = "it names no socket: \"" + path + "\"";
+    return Request::Refused;
   }
-  close(fd);
-  return sent;
+  std::string why;
+  const int folder = OpenUsersFolder(slash == 0 ? "/" : path.substr(0, slash), FolderUse::Runtime, why);
+  if (folder < 0) {
+    problem = "the socket it names, " + path + ", is not in a folder of this user's alone: " + why;
+    return Request::Refused;
+  }
+  sockaddr_un address;
+  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  Request result = Request::NoAnswer;
+  if (fd >= 0 && FillAddress(address, ThroughFolder(folder, path.substr(slash + 1))) &&
+      connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
+    ucred peer{};
+    socklen_t size = sizeof peer;
+    if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0 || peer.uid != geteuid()) {
+      problem = "the program answering on " + path + " runs as user " + std::to_string(peer.uid) + ", not as user " +
+                std::to_string(geteuid());
+      result = Request::Refused;
+    } else if (send(fd, kReopenMessage, sizeof kReopenMessage - 1, MSG_NOSIGNAL) ==
+               static_cast<ssize_t>(sizeof kReopenMessage - 1)) {
+      result = Request::Sent;
+    }
+  }
+  if (fd >= 0) close(fd);
+  close(folder);
+  return result;
 }
 
 // One accepted connection: reads one short line, then closes.
@@ -155,7 +159,7 @@ struct Connection {
 
 }  // namespace
 
-int OpenPrivateRuntimeFolder(std::string& problem) {
+int OpenPrivateRuntimeFolder(std::string& problem, std::string& path) {
   const char* runtime = std::getenv("XDG_RUNTIME_DIR");
   std::string runtimeProblem;
   if (runtime == nullptr) {
@@ -166,7 +170,10 @@ int OpenPrivateRuntimeFolder(std::string& problem) {
     runtimeProblem = std::string("XDG_RUNTIME_DIR is not an absolute path: \"") + runtime + "\"";
   } else {
     const int fd = OpenUsersFolder(runtime, FolderUse::Runtime, runtimeProblem);
-    if (fd >= 0) return fd;
+    if (fd >= 0) {
+      path = runtime;
+      return fd;
+    }
   }
   const std::string fallback = CacheHome() + "/" + BundleIdentifier() + "-runtime";
   std::error_code ignored;
@@ -176,26 +183,90 @@ int OpenPrivateRuntimeFolder(std::string& problem) {
     return -1;
   }
   const int fd = OpenUsersFolder(fallback, FolderUse::Own, problem);
+  if (fd >= 0) path = fallback;
   if (fd >= 0 && runtime != nullptr) System::DebugLog("Not using the runtime folder: " + runtimeProblem + "; using " + fallback);
   return fd;
 }
 
+// The place of the user's instance on the display, and the property of its
+// window that tells where the instance listens.
+std::string SelectionName() { return BundleIdentifier() + ".user-" + std::to_string(geteuid()); }
+std::string AddressProperty() { return BundleIdentifier() + ".socket"; }
+
 struct SingleInstance::Impl {
+  // Declared first, so it goes last: the socket is removed while the place
+  // is still held, and a new instance may already wait for the place.
+  X11InstanceSelection place{SelectionName(), AddressProperty()};
+  bool held = false;
   Role role = Role::Alone;
   std::string problem;
   int folder = -1;
-  int lock = -1;
   int listener = -1;
   std::string socketName;
   std::unique_ptr<QSocketNotifier> accepting;
+  std::unique_ptr<QSocketNotifier> watching;
   std::list<Connection> connections;
   std::function<void()> reopen;
+  std::function<void()> displaced;
 
-  // Takes the lock when it is free, then listens: the socket of an earlier
-  // instance that ended without removing it is replaced under the lock, so
-  // no running instance's socket is ever removed.
-  bool TryLock() {
-    if (flock(lock, LOCK_EX | LOCK_NB) != 0) return false;
+  void Claim(const std::string& name) {
+    if (!place.Connected()) {
+      const char* display = std::getenv("DISPLAY");
+      problem = std::string("no X display answers at DISPLAY=\"") + (display != nullptr ? display : "") +
+                "\", so nothing tells whether another instance runs";
+      return;
+    }
+    socketName = name + ".sock";
+    const auto deadline = std::chrono::steady_clock::now() + kAnswerWait;
+    for (;;) {
+      if (place.TryTake()) {
+        held = true;
+        Listen();
+        return;
+      }
+      std::string address;
+      switch (place.OwnersAddress(deadline, address)) {
+        case X11InstanceSelection::Owner::Silent:
+          role = Role::Unanswered;
+          problem = "the program that owns its place on the display (the selection " + SelectionName() +
+                    ") does not say where it listens";
+          return;
+        case X11InstanceSelection::Owner::Gone: break;
+        case X11InstanceSelection::Owner::Wrote: {
+          if (address.empty()) {
+            role = Role::Unanswered;
+            problem = "without its instance socket, so it cannot be asked to re-open";
+            return;
+          }
+          const Request request = SendReopen(address, problem);
+          if (request != Request::NoAnswer) {
+            role = request == Request::Sent ? Role::HandedOver : Role::Unanswered;
+            return;
+          }
+          std::this_thread::sleep_for(kRetryPause);
+          break;
+        }
+      }
+      if (std::chrono::steady_clock::now() >= deadline) {
+        role = Role::Unanswered;
+        problem = address.empty()
+                      ? "its place on the display (the selection " + SelectionName() + ") keeps changing hands"
+                      : "it does not answer on " + address;
+        return;
+      }
+    }
+  }
+
+  // The place is ours, so any socket under the name was left by an
+  // instance that ended without removing it: it is replaced. Later starts
+  // wait for what is written on the place, the socket or nothing.
+  void Listen() {
+    std::string path;
+    folder = OpenPrivateRuntimeFolder(problem, path);
+    if (folder < 0) {
+      place.Publish("");
+      return;
+    }
     unlinkat(folder, socketName.c_str(), 0);
     sockaddr_un address;
     listener = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
@@ -205,60 +276,19 @@ struct SingleInstance::Impl {
       problem = Errno(socketName);
       if (listener >= 0) close(listener);
       listener = -1;
-      // A program that cannot answer does not keep the place from others.
-      close(lock);
-      lock = -1;
-      role = Role::Alone;
-      return true;
+      place.Publish("");
+      return;
     }
     role = Role::Instance;
-    return true;
+    place.Publish(path + "/" + socketName);
   }
 
-  void Claim(const std::string& name) {
-    folder = OpenPrivateRuntimeFolder(problem);
-    if (folder < 0) {
-      ClaimLockOnly(name + ".lock");
-      return;
-    }
-    socketName = name + ".sock";
-    const std::string lockName = name + ".lock";
-    lock = OpenLockFile(folder, lockName, problem);
-    if (lock < 0) return;
-    const auto deadline = std::chrono::steady_clock::now() + kAnswerWait;
-    for (;;) {
-      if (TryLock()) return;
-      if (SendReopen(ThroughFolder(folder, socketName))) {
-        role = Role::HandedOver;
-        return;
-      }
-      if (std::chrono::steady_clock::now() >= deadline) {
-        role = Role::Unanswered;
-        problem = "the instance holding " + lockName + " does not answer on " + socketName;
-        return;
-      }
-      std::this_thread::sleep_for(kRetryPause);
-    }
-  }
-
-  // Without a private folder there is no socket to answer on, but a lock in
-  // a folder of the user's own still tells a later start that one runs.
-  void ClaimLockOnly(const std::string& lockName) {
-    std::string lockProblem;
-    const int lockFolder = OpenUsersFolder(CacheHome(), FolderUse::Lock, lockProblem);
-    if (lockFolder >= 0) {
-      lock = OpenLockFile(lockFolder, lockName, lockProblem);
-      close(lockFolder);
-    }
-    if (lock < 0) {
-      problem += "; nor can it hold its lock: " + lockProblem;
-      return;
-    }
-    if (flock(lock, LOCK_EX | LOCK_NB) == 0) return;
-    close(lock);
-    lock = -1;
-    role = Role::Unanswered;
-    problem = "without its instance socket, so it cannot be asked to re-open: " + problem;
+  // What came on the display's connection; the place lost ends serving.
+  void Watch() {
+    if (place.HandleEvents() || !watching) return;
+    watching.reset();
+    problem = "another program took its place on the display (the selection " + SelectionName() + ")";
+    if (displaced) displaced();
   }
 
   void Accept() {
@@ -299,6 +329,7 @@ struct SingleInstance::Impl {
 
   void StopServing() {
     accepting.reset();
+    watching.reset();
     for (Connection& connection : connections) close(connection.fd);
     connections.clear();
   }
@@ -306,12 +337,11 @@ struct SingleInstance::Impl {
   ~Impl() {
     StopServing();
     if (listener >= 0) {
-      // Removed while the lock is still held: a new instance may already
-      // wait for it.
+      // Removed while the place on the display is still held: a new
+      // instance replaces whatever it finds under the name.
       unlinkat(folder, socketName.c_str(), 0);
       close(listener);
     }
-    if (lock >= 0) close(lock);
     if (folder >= 0) close(folder);
   }
 };
@@ -324,11 +354,18 @@ SingleInstance::Role SingleInstance::Claimed() const { return impl_->role; }
 
 const std::string& SingleInstance::Problem() const { return impl_->problem; }
 
-void SingleInstance::Serve(std::function<void()> reopen) {
-  if (impl_->role != Role::Instance) return;
+void SingleInstance::Serve(std::function<void()> reopen, std::function<void()> displaced) {
+  if (!impl_->held) return;
   impl_->reopen = std::move(reopen);
-  impl_->accepting = std::make_unique<QSocketNotifier>(impl_->listener, QSocketNotifier::Read);
-  QObject::connect(impl_->accepting.get(), &QSocketNotifier::activated, [this] { impl_->Accept(); });
+  impl_->displaced = std::move(displaced);
+  if (impl_->listener >= 0) {
+    impl_->accepting = std::make_unique<QSocketNotifier>(impl_->listener, QSocketNotifier::Read);
+    QObject::connect(impl_->accepting.get(), &QSocketNotifier::activated, [this] { impl_->Accept(); });
+  }
+  impl_->watching = std::make_unique<QSocketNotifier>(impl_->place.Descriptor(), QSocketNotifier::Read);
+  QObject::connect(impl_->watching.get(), &QSocketNotifier::activated, [this] { impl_->Watch(); });
+  // Events read while the place was claimed wait in the connection's queue.
+  QTimer::singleShot(0, impl_->watching.get(), [this] { impl_->Watch(); });
 }
 
 void SingleInstance::StopServing() { impl_->StopServing(); }
