@@ -196,6 +196,8 @@ TEST(SystemLog, WarningsFromSeveralThreadsAtOnceComeOnceEach) {
   for (int text = 0; text < kTexts; ++text) expected.push_back("at once " + std::to_string(text));
   std::sort(expected.begin(), expected.end());
   for (const std::string& line : expected) expectedLog.push_back({LOG_WARNING, line});
+  EXPECT_EQ(lines.size(), expected.size()) << "lines on standard error";
+  EXPECT_EQ(logged.size(), expectedLog.size()) << "lines in the system log";
   EXPECT_EQ(lines, expected);
   EXPECT_EQ(logged, expectedLog);
 }
