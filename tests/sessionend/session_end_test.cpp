@@ -61,8 +61,8 @@ TEST_F(SessionEnd, WritesWhatAConfirmedQuitWritesAndAsksNobody) {
   palette = OpenPalette();
   log.clear();
   EXPECT_FALSE(palette->Event_CancelClose(true));
-  EXPECT_EQ(log, std::vector<std::string>{"The session state could not be saved: " + SessionFile() +
-                                          ": Is a directory"});
+  EXPECT_EQ(log,
+            std::vector<std::string>{"The session state could not be saved: " + SessionFile() + ": Is a directory"});
 }
 
 }  // namespace

@@ -204,8 +204,7 @@ TEST_F(SessionState, AFailedWriteIsToldAndTheQuitGoesOn) {
          fs::permissions(Folder(), fs::perms(0500));
        },
        "cannot create a file in " + Folder() + ": Permission denied"},
-      {"no folder, in a read-only one",
-       [&] { fs::permissions(parent, fs::perms(0500)); },
+      {"no folder, in a read-only one", [&] { fs::permissions(parent, fs::perms(0500)); },
        "cannot create a file in " + Folder() + ": No such file or directory"},
   };
   for (const Case& c : cases) {
