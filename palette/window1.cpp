@@ -834,7 +834,10 @@ void Window1::WriteSessionState() {
   if (!folder->Exists()) folder->CreateAsFolder();
   const Ref<platform::FolderItem> file = folder->Child(kSessionFileName);
   if (!file) return;
-  // A file that cannot be written must not keep the user from quitting.
+  // A file that cannot be written must not keep the user from quitting, nor
+  // lose the settings unseen: whoever ends the session, the warning goes to
+  // standard error and the system log, and a user who confirmed the quit
+  // reads it in a message before the program ends.
   try {
     StateFile::Write(*file, {{"CurrentFont", Listbox1->TextFont()},
                              {"CurrentPointer", platform::FormatWhole(Currentpointer)},
@@ -843,6 +846,11 @@ void Window1::WriteSessionState() {
                              {"TriggerCorner", Module1::Corner()},
                              {"StartOnLogin", Module1::WillStartOnLOgin ? "True" : "False"}});
   } catch (const platform::IOException& e) {
-    platform::System::DebugLog(std::string("Error accessing sessionstate file. ") + e.what());
+    platform::System::Warn(std::string("The session state could not be saved: ") + e.what());
+    platform::MessageDialog failed;
+    failed.Icon = 2;
+    failed.Message = "The settings of this session could not be saved.";
+    failed.Explanation = e.what();
+    failed.ShowModal();
   }
 }

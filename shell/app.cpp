@@ -158,6 +158,16 @@ void App::FileSaveStateMethod() {
   }
 }
 
+void App::ShowWebSite() {
+  if (platform::ShowURL(WebSite)) return;
+  DebugLog(std::string("No web browser could be started for ") + WebSite);
+  platform::MessageDialog failed;
+  failed.Icon = 1;
+  failed.Message = "No web browser could be started.";
+  failed.Explanation = std::string("To visit the Tovalith web site, open ") + WebSite + " in a web browser.";
+  failed.ShowModal();
+}
+
 void App::FileAboutTovalithMethod() {
   Module1::AppMenuClicked = false;
   platform::MessageDialog about;
@@ -168,5 +178,5 @@ void App::FileAboutTovalithMethod() {
   about.AlternateButton.Caption = std::string("Visit ") + App::WebSite;
   about.Message = "Tovalith " + Version;
   about.Explanation = "A floating palette of every Unicode character, entered with one click.";
-  if (about.ShowModal() == platform::MessageDialog::Answer::Alternate) platform::ShowURL(App::WebSite);
+  if (about.ShowModal() == platform::MessageDialog::Answer::Alternate) ShowWebSite();
 }

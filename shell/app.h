@@ -18,6 +18,9 @@ class App : public platform::Application {
   // The product web site, opened by the About box and the information
   // window.
   static constexpr const char* WebSite = "https://tovalith.org";
+  // Opens the web site in the default browser, or tells the user, with the
+  // address, that no browser could be started.
+  static void ShowWebSite();
 
   // The 5 ms poll of the input monitor.
   platform::Ref<platform::Timer> TimerMonitorKeys;

@@ -63,7 +63,7 @@ bool Info::PbTovalithDotCom_MouseDown(int /*x*/, int /*y*/) { return true; }
 void Info::PbTovalithDotCom_MouseUp(int x, int y) {
   if (!ReleasedInside(*PbTovalithDotCom, x, y)) return;
   Close();
-  platform::ShowURL(App::WebSite);
+  App::ShowWebSite();
 }
 
 bool Info::PbOptions_MouseDown(int /*x*/, int /*y*/) { return true; }

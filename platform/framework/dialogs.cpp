@@ -17,7 +17,7 @@ namespace {
 
 std::function<MessageDialog::Answer(const MessageDialog&)> messageAnswer;
 std::function<std::string(const FileDialogRequest&)> fileAnswer;
-std::function<void(const std::string&)> urlObserver;
+std::function<bool(const std::string&)> urlObserver;
 
 QMessageBox::Icon IconOf(int icon) {
   switch (icon) {
@@ -102,12 +102,9 @@ Ref<FolderItem> GetSaveFolderItem(const std::string& filter, const std::string& 
   return Chosen({true, filter, defaultName});
 }
 
-void ShowURL(const std::string& url) {
-  if (urlObserver) {
-    urlObserver(url);
-    return;
-  }
-  QDesktopServices::openUrl(QUrl(QString::fromStdString(url)));
+bool ShowURL(const std::string& url) {
+  if (urlObserver) return urlObserver(url);
+  return QDesktopServices::openUrl(QUrl(QString::fromStdString(url)));
 }
 
 void AnswerMessageDialogs(std::function<MessageDialog::Answer(const MessageDialog&)> answer) {
@@ -118,6 +115,6 @@ void AnswerFileDialogs(std::function<std::string(const FileDialogRequest&)> answ
   fileAnswer = std::move(answer);
 }
 
-void ObserveShowURL(std::function<void(const std::string&)> observer) { urlObserver = std::move(observer); }
+void ObserveShowURL(std::function<bool(const std::string&)> observer) { urlObserver = std::move(observer); }
 
 }  // namespace platform

@@ -40,8 +40,9 @@ Ref<FolderItem> GetOpenFolderItem(const std::string& filter);
 // The save dialog, proposing the default name: the chosen item, or nil.
 Ref<FolderItem> GetSaveFolderItem(const std::string& filter, const std::string& defaultName);
 
-// Opens the address in the default browser.
-void ShowURL(const std::string& url);
+// Opens the address in the default browser; false when no browser could be
+// started.
+bool ShowURL(const std::string& url);
 
 // What a file dialog asks, for a test that answers it.
 struct FileDialogRequest {
@@ -55,6 +56,7 @@ struct FileDialogRequest {
 // cancels the dialog.
 void AnswerMessageDialogs(std::function<MessageDialog::Answer(const MessageDialog&)> answer);
 void AnswerFileDialogs(std::function<std::string(const FileDialogRequest&)> answer);
-void ObserveShowURL(std::function<void(const std::string&)> observer);
+// The observer answers whether a browser could be started.
+void ObserveShowURL(std::function<bool(const std::string&)> observer);
 
 }  // namespace platform

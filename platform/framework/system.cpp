@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
 #include <type_traits>
 #include <unordered_set>
 #include <utility>
@@ -67,7 +68,10 @@ void WriteWarning(const std::string& line) {
   // A warning that comes again and again (one of the toolkit's, every
   // frame) would bury the others; the first says it all. A run with ever new
   // texts stops remembering them rather than grow without end.
+  // The toolkit hands over its warnings on whichever thread gave them.
+  static std::mutex guard;
   static std::unordered_set<std::string> given;
+  const std::lock_guard<std::mutex> lock(guard);
   if (given.count(line) != 0) return;
   WriteToSystemLog(LOG_WARNING, line);
   WriteToStandardError(line);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
@@ -50,6 +51,19 @@ void WriteAll(int fd, std::string_view bytes) {
     }
     bytes.remove_prefix(static_cast<size_t>(written));
   }
+}
+
+// Gives `from` the name `to` unless something has that name already (false,
+// errno EEXIST then), so that no copy kept before is ever replaced, even by
+// another process keeping one at the same moment.
+bool MoveUnlessTaken(const std::string& from, const std::string& to) {
+  if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+  if (errno != EINVAL && errno != ENOSYS) return false;
+  // A file system that cannot rename without replacing (NFS): a new link
+  // is refused where a name is taken.
+  if (link(from.c_str(), to.c_str()) != 0) return false;
+  unlink(from.c_str());
+  return true;
 }
 
 // The file at the path, open for reading, when it is one the reader takes:
@@ -98,13 +112,16 @@ void KeepUnreadable(const std::string& path, const std::string& reason) {
   struct stat info {};
   if (lstat(path.c_str(), &info) != 0) return;
   if (stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) return;
-  const std::string kept = path + ".unreadable";
-  if (rename(path.c_str(), kept.c_str()) != 0) {
+  for (unsigned number = 0;; ++number) {
+    const std::string kept = path + ".unreadable" + (number == 0 ? "" : "." + std::to_string(number));
+    if (MoveUnlessTaken(path, kept)) {
+      System::DebugLog(reason + "; kept as " + kept);
+      return;
+    }
     // Gone meanwhile: nothing to keep.
     if (errno == ENOENT) return;
-    throw Failure(path, "cannot keep it as " + kept + ": " + std::strerror(errno));
+    if (errno != EEXIST) throw Failure(path, "cannot keep it as " + kept + ": " + std::strerror(errno));
   }
-  System::DebugLog(reason + "; kept as " + kept);
 }
 
 void ReplaceFile(const std::string& path, std::string_view bytes) {

@@ -32,7 +32,8 @@ std::optional<std::string> ReadSmallFile(const std::string& path, size_t limit =
 
 // Moves what stands at the path, which could not be read for the reason
 // given (the text of its IOException), out of the way of a write: it is
-// renamed PATH.unreadable, in place of an earlier one, and the log says so
+// renamed PATH.unreadable, or PATH.unreadable.1, .2 and so on where that
+// name is taken, so that no copy kept before is replaced; the log says so
 // with both names. A folder stays where it is. IOException when it cannot
 // be moved.
 void KeepUnreadable(const std::string& path, const std::string& reason);

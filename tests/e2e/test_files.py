@@ -1,7 +1,8 @@
 """The files the program reads and writes, on a real X server, when what
 stands in their place is not what it expects: a FIFO or a link to /dev/zero
 where "Start on login" writes the login item holds nothing up and costs no
-memory, a damaged preference file is kept aside before it is replaced, and
+memory, a damaged preference file is kept aside before it is replaced, a
+second unreadable session file is kept beside the first one kept, and
 a save of the state to a place that cannot be written tells the user, and
 the save dialog's listing of /proc holds nothing up."""
 
@@ -124,6 +125,29 @@ class FilesTest(unittest.TestCase):
                 app.wait_for_log(rf"^Preferences unreadable, read as empty: {path}: ")
                 line = app.wait_for_log(rf"^{path}: .*; kept as {path}\.unreadable$")
                 self.assertIsNotNone(line)
+
+    def test_each_unreadable_session_file_is_kept_and_none_replaces_another(self):
+        makers = (("a FIFO", lambda path: os.mkfifo(path, 0o600), stat.S_ISFIFO),
+                  ("a link to /dev/zero", lambda path: os.symlink("/dev/zero", path), stat.S_ISLNK))
+        with Session() as s:
+            path = os.path.join(s.env["XDG_DATA_HOME"], "com.orvelsoftware.tovalith", "sessionstate.tsv")
+            os.makedirs(os.path.dirname(path))
+            kept = (path + ".unreadable", path + ".unreadable.1")
+            # Two runs, each ended by a signal, which writes the file.
+            for run, (what, make, kind) in enumerate(makers):
+                with self.subTest(what):
+                    if os.path.lexists(path):
+                        os.remove(path)
+                    make(path)
+                    app, _, _ = self.start(s)
+                    os.kill(app.pid, signal.SIGTERM)
+                    self.assertEqual(app.wait(), 128 + signal.SIGTERM, app.stderr())
+                    self.assertIn(f"{path}: not a regular file; kept as {kept[run]}", app.log_lines())
+                    self.assertTrue(kind(os.lstat(kept[run]).st_mode), what)
+                    with open(path) as f:
+                        self.assertTrue(f.read().startswith("CurrentFont\t"))
+            # The first copy outlived the second run.
+            self.assertTrue(stat.S_ISFIFO(os.lstat(kept[0]).st_mode))
 
     def test_a_save_of_the_state_to_a_place_that_cannot_be_written_says_so(self):
         with Session() as s:

@@ -1,15 +1,22 @@
 """The application shell on a real X server: start-up windows, the start log
-line, the second launch, the login-item launch and the missing display."""
+line, the second launch, the login-item launch, the missing display and the
+information window's web-site button where no browser can be started."""
 
+import os
 import re
 import time
 import unittest
 
-from tovalith_e2e import Session, tovalith_bin
+from tovalith_e2e import DEFAULT_TIMEOUT, Session, tovalith_bin, wait_until
 
 SCREEN_W, SCREEN_H = 1280, 800
 PALETTE_SIZE = (320, 695)
 SPLASH_SIZE = (285, 322)
+INFO_SIZE = (530, 732)
+# The palette's information button and the information window's web-site
+# button, from their windows' corners.
+INFO_BUTTON = (272 + 13, 13)
+WEB_SITE_BUTTON = (363 + 73, 694 + 10)
 START_LINE = r"^--- Tovalith --- (\d+) (.*)$"
 
 
@@ -91,6 +98,34 @@ class ShellTest(unittest.TestCase):
                 self.assertGreaterEqual(time.monotonic() - launched, 3.0)
                 self.assertFalse(s.mapped(palette))
                 self.assertTrue(s.mapped(box))
+
+    def test_the_web_site_button_says_when_no_browser_can_be_started(self):
+        with Session() as s:
+            # Nothing on the path (no xdg-open, no browser) and no BROWSER.
+            nothing = os.path.join(s.root, "no-programs")
+            os.makedirs(nothing)
+            app = s.start_tovalith(env={"PATH": nothing, "BROWSER": None, "DEFAULT_BROWSER": None})
+            app.wait_for_log(START_LINE)
+            palette = self.palette(s, app)
+            box = self.trigger_box(s, app)
+            state = s.state(palette)
+            s.press(state.x + INFO_BUTTON[0], state.y + INFO_BUTTON[1])
+            info = s.wait_window(title="Info", pid=app.pid, size=INFO_SIZE)
+            state = s.state(info)
+            before = {w.id for w in s.find_windows(pid=app.pid) if s.mapped(w)}
+            s.press(state.x + WEB_SITE_BUTTON[0], state.y + WEB_SITE_BUTTON[1])
+            # The message's own text is the logic tests' to check; the log
+            # line names the address.
+            message = wait_until(lambda: next((w for w in s.find_windows(pid=app.pid)
+                                               if w.id not in before and s.mapped(w)), None),
+                                 DEFAULT_TIMEOUT, "a message that no browser could be started")
+            app.wait_for_log(r"^No web browser could be started for https://tovalith\.org$")
+            self.assertFalse(s.mapped(info), "the window closed first")
+            s.activate(message)
+            s.key("Return")
+            s.wait_unmapped(message)
+            self.assertTrue(app.running())
+            self.assertTrue(s.mapped(palette) and s.mapped(box))
 
     def test_no_display_exits_2_with_message(self):
         with Session(window_manager=False) as s:

@@ -523,8 +523,18 @@ class Session:
         """Ends a process started here, with its process group, and waits for it."""
         self._end(proc)
 
-    def start_tovalith(self, *args, env=None, terminal=False):
-        return self.start([tovalith_bin(), *args], name="Tovalith", env=env, terminal=terminal)
+    def start_tovalith(self, *args, env=None, terminal=False, file_modes_bind=False):
+        """With file_modes_bind, a program started by root runs without the
+        capabilities that let root read and write whatever a file's mode says
+        (as a user's program does), so that a read-only folder is one."""
+        argv = [tovalith_bin(), *args]
+        if file_modes_bind and os.geteuid() == 0:
+            # From the bounding set and the inheritable set alike: root's
+            # program gets every capability of both. setpriv execs the
+            # program, which keeps its process id.
+            drop = "-dac_override,-dac_read_search"
+            argv = ["setpriv", f"--inh-caps={drop}", f"--bounding-set={drop}", "--", *argv]
+        return self.start(argv, name="Tovalith", env=env, terminal=terminal)
 
     def tovaliths(self):
         """The pids of the Tovalith programs running in this session, however they were started."""

@@ -1,5 +1,6 @@
 // The information window: docking beside the palette, idle close, its two
 // buttons and its background click.
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -105,11 +106,18 @@ class InfoButtonRelease : public InfoTest, public ::testing::WithParamInterface<
     platform::ObserveShowURL([this](const std::string& url) {
       opened.push_back(url);
       closedBeforeOpening = !palette->nFo;
+      return browserStarted;
+    });
+    platform::AnswerMessageDialogs([this](const platform::MessageDialog& dialog) {
+      messages.push_back(dialog);
+      return platform::MessageDialog::Answer::Action;
     });
   }
   ~InfoButtonRelease() override { testing_support::AnswerDialogsByDefault(); }
   std::vector<std::string> opened;
   bool closedBeforeOpening = false;
+  bool browserStarted = true;
+  std::vector<platform::MessageDialog> messages;
 };
 
 TEST_P(InfoButtonRelease, WebSiteButtonClosesThenOpensTheSiteOnlyWhenReleasedInside) {
@@ -120,10 +128,30 @@ TEST_P(InfoButtonRelease, WebSiteButtonClosesThenOpensTheSiteOnlyWhenReleasedIns
     EXPECT_FALSE(info->IsOpen());
     EXPECT_EQ(opened, std::vector<std::string>{App::WebSite});
     EXPECT_TRUE(closedBeforeOpening);
+    EXPECT_TRUE(messages.empty()) << "a browser was started: nothing to tell";
   } else {
     EXPECT_TRUE(info->IsOpen());
     EXPECT_TRUE(opened.empty());
   }
+}
+
+// Where no browser can be started, the user is told so, with the address
+// to open by other means; only a release inside asks for a browser at all.
+TEST_P(InfoButtonRelease, WebSiteButtonSaysWhenNoBrowserCouldBeStarted) {
+  browserStarted = false;
+  const Ref<Info> info = OpenInfo();
+  info->PbTovalithDotCom_MouseUp(GetParam().x, GetParam().y);
+  if (!GetParam().inside) {
+    EXPECT_TRUE(messages.empty());
+    return;
+  }
+  EXPECT_FALSE(info->IsOpen());
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].Message, "No web browser could be started.");
+  EXPECT_NE(messages[0].Explanation.find(std::string(" ") + App::WebSite + " "), std::string::npos)
+      << messages[0].Explanation;
+  EXPECT_FALSE(messages[0].CancelButton.Visible);
+  EXPECT_EQ(std::count(log.begin(), log.end(), std::string("No web browser could be started for ") + App::WebSite), 1);
 }
 
 TEST_P(InfoButtonRelease, PreferencesButtonOpensPreferencesAndKeepsTheWindowOpen) {

@@ -195,14 +195,28 @@ TEST_F(SpecialFiles, UnknownKeysOfAReadableFileStay) {
   EXPECT_FALSE(fs::exists(PreferenceFile() + ".unreadable"));
 }
 
-// Of several unreadable files in turn, the newest is kept.
-TEST_F(SpecialFiles, TheNewestUnreadableFileIsKept) {
-  WriteFile(PreferenceFile(), kSyntaxError);
-  ASSERT_TRUE(Tick());
-  fs::remove(PreferenceFile());
-  WriteFile(PreferenceFile(), kBadUTF8);
-  ASSERT_TRUE(Tick());
-  EXPECT_EQ(ReadFile(PreferenceFile() + ".unreadable"), kBadUTF8);
+// Of several unreadable files in turn, each is kept under a name of its
+// own, the first under the plain name, and the log names each.
+TEST_F(SpecialFiles, EveryUnreadableFileIsKept) {
+  const std::vector<std::string> contents{kSyntaxError, kBadUTF8, kSyntaxError + " "};
+  for (const std::string& content : contents) {
+    fs::remove(PreferenceFile());
+    WriteFile(PreferenceFile(), content);
+    log.clear();
+    ASSERT_TRUE(Tick());
+    EXPECT_EQ(ReadFile(PreferenceFile()), kChosen);
+  }
+  const std::string kept = PreferenceFile() + ".unreadable";
+  EXPECT_EQ(ReadFile(kept), contents[0]);
+  EXPECT_EQ(ReadFile(kept + ".1"), contents[1]);
+  EXPECT_EQ(ReadFile(kept + ".2"), contents[2]);
+  const std::string named = "; kept as " + kept + ".2";
+  EXPECT_EQ(std::count_if(log.begin(), log.end(),
+                          [&](const std::string& line) {
+                            return line.rfind(PreferenceFile() + ": ", 0) == 0 && line.ends_with(named);
+                          }),
+            1)
+      << testing::PrintToString(log);
 }
 
 }  // namespace

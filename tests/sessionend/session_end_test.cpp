@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/framework/application.h"
 #include "platform/framework/dialogs.h"
@@ -53,6 +54,15 @@ TEST_F(SessionEnd, WritesWhatAConfirmedQuitWritesAndAsksNobody) {
   std::filesystem::remove(SessionFile());
   app.Quit();
   EXPECT_FALSE(std::filesystem::exists(SessionFile()));
+
+  // A write that fails now is a warning, with the file and the reason, and
+  // no message that nobody could read.
+  std::filesystem::create_directories(SessionFile());
+  palette = OpenPalette();
+  log.clear();
+  EXPECT_FALSE(palette->Event_CancelClose(true));
+  EXPECT_EQ(log,
+            std::vector<std::string>{"The session state could not be saved: " + SessionFile() + ": Is a directory"});
 }
 
 }  // namespace

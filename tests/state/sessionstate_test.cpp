@@ -14,6 +14,7 @@
 #include "palette/statefile.h"
 #include "platform/framework/text.h"
 #include "tests/state/state_fixture.h"
+#include "tests/support/modeoverride.h"
 #include "tests/support/specialfiles.h"
 #include "trigger/windowtrigger.h"
 
@@ -184,13 +185,50 @@ TEST_F(SessionState, AFileThatCannotBeReadIsLoggedAndTheOpenGoesOn) {
   }
 }
 
-TEST_F(SessionState, AnUnwritableFileIsLoggedAndTheQuitGoesOn) {
-  std::filesystem::create_directories(SessionFile());
-  const auto palette = OpenPalette();
-  log.clear();
-  app.Quit();
-  EXPECT_EQ(Count("Error accessing sessionstate file. " + SessionFile() + ": Is a directory"), 1);
-  EXPECT_FALSE(palette->IsOpen());
+// A write that fails loses the session's settings: the user who confirmed
+// the quit is told in a message that names the file and the reason, the
+// warning goes to standard error and the system log, and the quit goes on.
+TEST_F(SessionState, AFailedWriteIsToldAndTheQuitGoesOn) {
+  namespace fs = std::filesystem;
+  struct Case {
+    const char* what;
+    std::function<void()> arrange;
+    std::string reason;
+  };
+  const std::string parent = data.path();
+  const std::vector<Case> cases{
+      {"a folder in the file's place", [&] { fs::create_directories(SessionFile()); }, "Is a directory"},
+      {"a read-only folder",
+       [&] {
+         fs::create_directories(Folder());
+         fs::permissions(Folder(), fs::perms(0500));
+       },
+       "cannot create a file in " + Folder() + ": Permission denied"},
+      {"no folder, in a read-only one", [&] { fs::permissions(parent, fs::perms(0500)); },
+       "cannot create a file in " + Folder() + ": No such file or directory"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(Folder());
+    c.arrange();
+    const auto palette = OpenPalette();
+    log.clear();
+    dialogs.clear();
+    {
+      const testing_support::WithoutModeOverride asAUser;
+      EXPECT_FALSE(palette->Event_CancelClose(true)) << "the quit goes on";
+    }
+    fs::permissions(parent, fs::perms(0700));
+    if (fs::exists(Folder())) fs::permissions(Folder(), fs::perms(0700));
+    const std::string failure = SessionFile() + ": " + c.reason;
+    EXPECT_EQ(log, std::vector<std::string>{"The session state could not be saved: " + failure});
+    ASSERT_EQ(dialogs.size(), 2u) << "the quit question, then the message";
+    EXPECT_EQ(dialogs[1].Message, "The settings of this session could not be saved.");
+    EXPECT_EQ(dialogs[1].Explanation, failure);
+    EXPECT_FALSE(dialogs[1].CancelButton.Visible) << "the user can always quit";
+    EXPECT_FALSE(fs::is_regular_file(SessionFile()));
+    palette->Close();
+  }
 }
 
 // A font family's name may hold tabs and line breaks; written as they are
@@ -254,9 +292,9 @@ TEST_F(SessionState, ARowNumberOutOfRangeSelectsNoRow) {
 
 // The file a link points to is replaced and the link kept, with the
 // file's permissions. Whatever stood in the file's place that the reader
-// could not read (logged at the start) is kept beside the new file, in
-// place of an older one, and the log names both. No temporary file stays
-// behind.
+// could not read (logged at the start) is kept beside the new file, under
+// a name of its own beside an older one kept before, and the log names
+// both. No temporary file stays behind.
 TEST_F(SessionState, TheWriteReplacesTheFileAndKeepsWhatCouldNotBeRead) {
   namespace fs = std::filesystem;
   struct Case {
@@ -267,6 +305,10 @@ TEST_F(SessionState, TheWriteReplacesTheFileAndKeepsWhatCouldNotBeRead) {
     // Whether what stood there is what is kept aside; null when nothing is.
     std::function<bool(const std::string&)> kept;
     std::string reason;
+    // The name it is kept under, and the older copy's content, if one was
+    // kept before.
+    std::string keptAs;
+    std::optional<std::string> older;
   };
   const std::string kept = data.path() + "/dotfiles/sessionstate.tsv";
   const std::string aside = SessionFile() + ".unreadable";
@@ -276,7 +318,7 @@ TEST_F(SessionState, TheWriteReplacesTheFileAndKeepsWhatCouldNotBeRead) {
          WriteSession("old\n");
          fs::permissions(SessionFile(), fs::perms(0600));
        },
-       false, 0600, nullptr, ""},
+       false, 0600, nullptr, "", "", std::nullopt},
       {"a link to a file",
        [&] {
          fs::create_directories(data.path() + "/dotfiles");
@@ -284,21 +326,21 @@ TEST_F(SessionState, TheWriteReplacesTheFileAndKeepsWhatCouldNotBeRead) {
          fs::permissions(kept, fs::perms(0600));
          fs::create_symlink(kept, SessionFile());
        },
-       true, 0600, nullptr, ""},
+       true, 0600, nullptr, "", "", std::nullopt},
       {"a link to /dev/null", [&] { fs::create_symlink("/dev/null", SessionFile()); }, false, std::nullopt,
        [](const std::string& path) {
          return fs::is_symlink(fs::symlink_status(path)) && fs::read_symlink(path) == "/dev/null";
        },
-       "not a regular file"},
+       "not a regular file", aside, std::nullopt},
   };
-  // Each in place of an older one kept before.
+  // Each beside an older one kept before.
   for (const testing_support::SpecialFile& s : testing_support::UnreadableFiles()) {
     cases.push_back({s.what,
                      [&, make = s.make] {
                        WriteFile(aside, "older\n");
                        make(SessionFile());
                      },
-                     false, std::nullopt, s.is, s.reason});
+                     false, std::nullopt, s.is, s.reason, aside + ".1", "older\n"});
   }
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -325,15 +367,19 @@ TEST_F(SessionState, TheWriteReplacesTheFileAndKeepsWhatCouldNotBeRead) {
       EXPECT_EQ(entries, std::vector<std::string>{"sessionstate.tsv"}) << "no temporary file is left";
       continue;
     }
-    EXPECT_EQ(log, std::vector<std::string>{SessionFile() + ": " + c.reason + "; kept as " + aside});
-    EXPECT_TRUE(c.kept(aside));
-    EXPECT_EQ(entries, (std::vector<std::string>{"sessionstate.tsv", "sessionstate.tsv.unreadable"}))
-        << "no temporary file is left";
+    EXPECT_EQ(log, std::vector<std::string>{SessionFile() + ": " + c.reason + "; kept as " + c.keptAs});
+    EXPECT_TRUE(c.kept(c.keptAs));
+    std::vector<std::string> expected{"sessionstate.tsv", "sessionstate.tsv.unreadable"};
+    if (c.older) {
+      EXPECT_EQ(ReadFile(aside), *c.older) << "the older copy stays";
+      expected.push_back("sessionstate.tsv.unreadable.1");
+    }
+    EXPECT_EQ(entries, expected) << "no temporary file is left";
   }
 }
 
 // On a full disk the quit's write fails as a whole: the old file stays as
-// it was, and the log says why.
+// it was, and the user is told why.
 TEST_F(SessionState, AFullDiskLeavesTheOldFileWhole) {
   std::filesystem::create_directories(Folder());
   if (mount("tovalith-test", Folder().c_str(), "tmpfs", 0, "size=64k") != 0) {
@@ -356,8 +402,10 @@ TEST_F(SessionState, AFullDiskLeavesTheOldFileWhole) {
   const std::string after = ReadFile(SessionFile());
   umount(Folder().c_str());
   EXPECT_EQ(after, old);
-  EXPECT_EQ(Count("Error accessing sessionstate file. " + SessionFile() + ": No space left on device"), 1)
-      << (log.empty() ? "" : log.back());
+  const std::string failure = SessionFile() + ": No space left on device";
+  EXPECT_EQ(log, std::vector<std::string>{"The session state could not be saved: " + failure});
+  ASSERT_EQ(dialogs.size(), 2u) << "the quit question, then the message";
+  EXPECT_EQ(dialogs[1].Explanation, failure);
 }
 
 TEST_F(SessionState, ActivatingClearsTheKeysTypedBarAndEnteringTakesTheFrontHandle) {

@@ -42,7 +42,10 @@ class StateTest : public ::testing::Test {
       fileRequests.push_back(request);
       return chosenPath;
     });
-    platform::ObserveShowURL([this](const std::string& url) { urls.push_back(url); });
+    platform::ObserveShowURL([this](const std::string& url) {
+      urls.push_back(url);
+      return true;
+    });
     app.SetMenuBar(MainMenuBar::Instance());
     app.BindMenuHandlers();
     Module1::SetCorner("");

@@ -10,7 +10,7 @@ void AnswerDialogsByDefault() {
                                        : platform::MessageDialog::Answer::Action;
   });
   platform::AnswerFileDialogs([](const platform::FileDialogRequest&) { return std::string(); });
-  platform::ObserveShowURL([](const std::string&) {});
+  platform::ObserveShowURL([](const std::string&) { return true; });
 }
 
 }  // namespace testing_support

@@ -177,6 +177,8 @@ std::vector<std::uint32_t> ToolkitPngPixels(const std::string& path) {
   return Pixels(QPixmap::fromImage(image));
 }
 
+void ToolkitWarning(const std::string& text) { qWarning("%s", text.c_str()); }
+
 platform::Color PaintInto(int width, int height, const std::function<void(platform::Graphics&)>& paint) {
   QImage image(width, height, QImage::Format_ARGB32);
   image.fill(Qt::white);

@@ -57,6 +57,8 @@ platform::Color PaintInto(int width, int height, const std::function<void(platfo
 // PNG file as the toolkit's own image reader gives it (empty when it cannot).
 std::vector<std::uint32_t> PicturePixels(const platform::Picture& picture);
 std::vector<std::uint32_t> ToolkitPngPixels(const std::string& path);
+// A warning of the toolkit's own, given on the calling thread.
+void ToolkitWarning(const std::string& text);
 
 // Lets the event loop run: posted work, timers due, repaints.
 void ProcessEvents();

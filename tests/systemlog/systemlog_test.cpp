@@ -4,16 +4,20 @@
 #include <syslog.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <filesystem>
+#include <mutex>
 #include <optional>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/framework/system.h"
 #include "tests/support/scopedenv.h"
+#include "tests/support/widgetdriver.h"
 
 // The system log as the program hands lines to it: the C library's syslog
 // calls land here, so no test writes into the machine's log.
@@ -41,6 +45,9 @@ std::string& SystemLogIdent() {
 void Record(int priority, const char* format, va_list arguments) {
   char line[4096];
   std::vsnprintf(line, sizeof line, format, arguments);
+  // As the C library's own, safe from any thread.
+  static std::mutex guard;
+  const std::lock_guard<std::mutex> lock(guard);
   SystemLog().push_back({priority, line});
 }
 
@@ -159,6 +166,40 @@ TEST(SystemLog, EachWarningComesOnceOnStandardErrorAndInTheLog) {
     EXPECT_EQ(SystemLog(), (std::vector<Entry>{{LOG_WARNING, first}, {LOG_WARNING, second}}));
     EXPECT_EQ(observed.size(), 5u);
   }
+}
+
+// The toolkit gives its warnings on whichever thread has one: given on
+// several threads at once, each still comes exactly once.
+TEST(SystemLog, WarningsFromSeveralThreadsAtOnceComeOnceEach) {
+  constexpr int kThreads = 8;
+  constexpr int kTexts = 300;
+  const ScopedEnv env("TOVALITH_DEBUG_LOG", "0");
+  SystemLog().clear();
+  const std::string written = StandardErrorOf([] {
+    std::vector<std::thread> threads;
+    for (int thread = 0; thread < kThreads; ++thread) {
+      threads.emplace_back([] {
+        for (int text = 0; text < kTexts; ++text) testing_support::ToolkitWarning("at once " + std::to_string(text));
+      });
+    }
+    for (std::thread& thread : threads) thread.join();
+  });
+  std::vector<std::string> lines;
+  for (size_t start = 0, end; (end = written.find('\n', start)) != std::string::npos; start = end + 1) {
+    lines.push_back(written.substr(start, end - start));
+  }
+  std::sort(lines.begin(), lines.end());
+  std::vector<Entry> logged = SystemLog();
+  std::sort(logged.begin(), logged.end(), [](const Entry& a, const Entry& b) { return a.line < b.line; });
+  std::vector<std::string> expected;
+  std::vector<Entry> expectedLog;
+  for (int text = 0; text < kTexts; ++text) expected.push_back("at once " + std::to_string(text));
+  std::sort(expected.begin(), expected.end());
+  for (const std::string& line : expected) expectedLog.push_back({LOG_WARNING, line});
+  EXPECT_EQ(lines.size(), expected.size()) << "lines on standard error";
+  EXPECT_EQ(logged.size(), expectedLog.size()) << "lines in the system log";
+  EXPECT_EQ(lines, expected);
+  EXPECT_EQ(logged, expectedLog);
 }
 
 // The line for a user at a terminal goes nowhere else.
