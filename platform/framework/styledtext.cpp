@@ -129,6 +129,18 @@ void AppendRtfText(std::string& out, std::u32string_view text, bool& pendingSpac
   for (char32_t c : text) ForEachRtfUnit(c, unit);
 }
 
+// The font of a run, named as the font of every script. \f alone names the
+// Western font only, and readers draw East Asian and complex scripts
+// (Arabic, Hebrew, Indic) in their own default fonts. \af names the font
+// associated with the scope before it: complex (\rtlch), double-byte East
+// Asian (\dbch), high ANSI (\hich). The words end in the left-to-right,
+// low-ANSI scope that \f was given in, so that the words after them (\fs)
+// keep their meaning.
+std::string FontWords(size_t font) {
+  const std::string number = std::to_string(font);
+  return "\\f" + number + "\\rtlch\\af" + number + "\\ltrch\\dbch\\af" + number + "\\hich\\af" + number + "\\loch";
+}
+
 const char* AlignmentWord(Alignment alignment) {
   switch (alignment) {
     case Alignment::Left: return "\\ql";
@@ -339,7 +351,7 @@ RichTextData StyledText::RTFData() const {
       if (run.style.underline) words += "\\ul";
       if (!currentFont || *currentFont != run.style.font) {
         currentFont = &run.style.font;
-        words += "\\f" + std::to_string(IndexOf(fonts, run.style.font));
+        words += FontWords(IndexOf(fonts, run.style.font));
       }
       if (run.style.color != Color{}) words += "\\cf" + std::to_string(IndexOf(colors, run.style.color));
       if (run.style.size != 0) words += "\\fs" + std::to_string(std::lround(run.style.size * 2));

@@ -86,10 +86,14 @@ class ModalWindowForward final : public QObject, public QAbstractNativeEventFilt
 // where they belong, just before the master pointer's next event.
 class DroppedClickRecovery final : public QObject, public QAbstractNativeEventFilter {
  public:
-  explicit DroppedClickRecovery(QObject* parent) : QObject(parent) {}
+  explicit DroppedClickRecovery(QObject* parent) : QObject(parent) { clicks_.MapButtons(x11::PointerMap()); }
 
   bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* /*result*/) override {
-    const std::optional<x11::PointerButton> button = x11::PrimaryButton(eventType, message);
+    if (x11::PointerMapChanged(eventType, message)) {
+      clicks_.MapButtons(x11::PointerMap());
+      return false;
+    }
+    const std::optional<x11::PointerButton> button = x11::DeviceButton(eventType, message);
     if (!button) return false;
     if (!button->master) {
       clicks_.Slave(button->event);
@@ -107,11 +111,13 @@ class DroppedClickRecovery final : public QObject, public QAbstractNativeEventFi
     });
     if (window == windows.end()) return;
     // Queued ahead of the event being filtered, which the toolkit queues
-    // once this returns.
+    // once this returns. The dropped click is the primary button's, the
+    // toolkit's left button whatever the pointer's map.
     QWindowSystemInterface::handleMouseEvent(*window, event.time, QPointF(event.x, event.y),
                                              QPointF(event.rootX, event.rootY),
                                              event.press ? Qt::LeftButton : Qt::NoButton, Qt::LeftButton,
-                                             event.press ? QEvent::MouseButtonPress : QEvent::MouseButtonRelease);
+                                             event.press ? QEvent::MouseButtonPress : QEvent::MouseButtonRelease,
+                                             x11::ToolkitModifiers(event.modifiers));
   }
 
   x11::LostClicks clicks_;

@@ -1,6 +1,7 @@
 #include "platform/x11/lostclicks.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace platform::x11 {
 namespace {
@@ -23,13 +24,19 @@ bool Clicks(const std::vector<ButtonEvent>& events) {
 
 }  // namespace
 
+void LostClicks::MapButtons(std::vector<unsigned char> map) { map_ = std::move(map); }
+
 void LostClicks::Slave(const ButtonEvent& event) {
+  const unsigned logical = event.button >= 1 && event.button <= map_.size() ? map_[event.button - 1] : event.button;
+  if (logical != 1) return;
   slave_.push_back(event);
+  slave_.back().button = 1;
   if (slave_.size() > kKept) slave_.pop_front();
 }
 
 std::vector<ButtonEvent> LostClicks::Master(const ButtonEvent& event) {
   std::vector<ButtonEvent> lost;
+  if (event.button != 1) return lost;
   if (!undecided_.empty()) {
     // Unless the master pointer delivers the click's press now, the
     // release it delivered was the click's own, and the click was dropped.

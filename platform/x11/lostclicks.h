@@ -23,20 +23,33 @@ struct ButtonEvent {
   double y = 0;
   double rootX = 0;
   double rootY = 0;
+  // As the device reports it: a slave device its physical button, the
+  // master pointer the logical button the pointer's button map makes of it.
+  unsigned button = 1;
+  // The keyboard's modifiers when the event was made, in X's mask (Shift 1,
+  // Lock 2, Control 4, Mod1 to Mod5 8 to 128).
+  unsigned modifiers = 0;
 };
 
+// Only the primary button's clicks are followed: logical button 1.
 class LostClicks {
  public:
+  // The pointer's button map as the server holds it: physical button n is
+  // logical button map[n - 1]; a button the map leaves out is itself. A
+  // left-handed map makes the primary button physical button 3.
+  void MapButtons(std::vector<unsigned char> map);
   // One of the slave pointer's events, as it arrives.
   void Slave(const ButtonEvent& event);
   // One of the master pointer's events, as it arrives: the events the master
-  // pointer dropped just before it, oldest first, to be delivered before it;
+  // pointer dropped just before it, oldest first, to be delivered before it,
+  // each with its own position and modifiers and with the logical button 1;
   // they leave the button as it was (release, press, ..., press while the
   // window holds a press; press, release before a press). Empty when none
   // were dropped.
   std::vector<ButtonEvent> Master(const ButtonEvent& event);
 
  private:
+  std::vector<unsigned char> map_;
   // The slave pointer's events the master pointer has not yet delivered.
   std::deque<ButtonEvent> slave_;
   // A release matched the oldest of several slave releases of its

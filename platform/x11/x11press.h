@@ -1,6 +1,9 @@
 #pragma once
 // Mouse button presses among the events of the toolkit's X connection.
+#include <QtCore/qnamespace.h>
+
 #include <optional>
+#include <vector>
 
 #include "platform/x11/lostclicks.h"
 
@@ -18,8 +21,19 @@ struct PointerButton {
   bool master = false;  // the master pointer's, or a slave device's own
   ButtonEvent event;
 };
-// The primary button's XInput 2 press or release that a native event of the
-// toolkit is, from the master pointer or from one of its slave devices.
-std::optional<PointerButton> PrimaryButton(const QByteArray& eventType, const void* message);
+// The XInput 2 button press or release that a native event of the toolkit
+// is, from the master pointer or from one of its slave devices.
+std::optional<PointerButton> DeviceButton(const QByteArray& eventType, const void* message);
+
+// Whether a native event of the toolkit tells that the pointer's button map
+// changed.
+bool PointerMapChanged(const QByteArray& eventType, const void* message);
+// The pointer's button map (physical button n is logical button map[n - 1]),
+// read from the server on the toolkit's connection.
+std::vector<unsigned char> PointerMap();
+
+// The toolkit's modifiers for an X modifier mask, as the toolkit reads the
+// mask of its own mouse events.
+Qt::KeyboardModifiers ToolkitModifiers(unsigned state);
 
 }  // namespace platform::x11

@@ -470,7 +470,7 @@ TEST_F(ControlsTest, TextAreaStylesTheSelectionAndASizeSetOnAnEmptySelectionGoes
   area.SetSelTextFont("Lucida Grande");
   EXPECT_EQ(area.StyledText().RTFData(),
             "{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0\\fnil Lucida Grande;}}{\\colortbl\\red0\\green0\\blue0;}"
-            "\\uc0 \\f0\\fs56 \\u233 t\\u233 }");
+            "\\uc0 \\f0\\rtlch\\af0\\ltrch\\dbch\\af0\\hich\\af0\\loch\\fs56 \\u233 t\\u233 }");
   // A selection reaching past the end is cut to the text.
   area.SetSelStart(2);
   area.SetSelLength(10);

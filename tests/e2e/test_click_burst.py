@@ -1,6 +1,7 @@
 """Clicks on the palette's grid as fast as a mouse can make them, into a Qt
 editor (featherpad) and a GTK one (mousepad): every character arrives, once,
-in the order of the clicks."""
+in the order of the clicks; also with a left-handed button map, whose
+primary button is the physical button 3, under openbox and fluxbox."""
 
 import contextlib
 import itertools
@@ -21,6 +22,8 @@ RUN = 50
 CLICKS = 1000
 # 76 clicks a second, as `xdotool click --repeat 1000 --delay 13` makes them.
 INTERVAL = 0.013
+# A left-handed mouse: the physical button 3 is the primary one.
+LEFT_HANDED = "3 2 1"
 
 
 def first_difference(expected, actual):
@@ -31,8 +34,11 @@ def first_difference(expected, actual):
 
 class ClickBurstTest(unittest.TestCase):
 
-    def burst_arrives_whole_and_in_order(self, program, cells, run):
-        with Session() as s:
+    def burst_arrives_whole_and_in_order(self, program, cells, run, window_manager=True, pointer_map=None,
+                                         button=1):
+        with Session(window_manager=window_manager) as s:
+            if pointer_map:
+                s.run(["xmodmap", "-e", f"pointer = {pointer_map}"])
             editor = s.open_editor(program=program)
             app = s.start_tovalith()
             palette = s.wait_window(title="Tovalith", wm_class="Tovalith", pid=app.pid, size=PALETTE_SIZE)
@@ -43,7 +49,7 @@ class ClickBurstTest(unittest.TestCase):
             xtest = s.xtest()
             for index, (row, column) in enumerate(runs):
                 xtest.clicks(state.x + column * CELL + CELL // 2, state.y + GRID_TOP + row * CELL + CELL // 2, run,
-                             INTERVAL)
+                             INTERVAL, button)
                 # The pointer moves on once every click of the run has put its
                 # entry on the clipboard; should a click not reach the program
                 # at all, the text tells.
@@ -72,6 +78,12 @@ class ClickBurstTest(unittest.TestCase):
 
     def test_a_thousand_clicks_at_76_a_second_on_one_cell_reach_mousepad(self):
         self.burst_arrives_whole_and_in_order("mousepad", ONE_CELL, CLICKS)
+
+    def test_a_thousand_left_handed_clicks_reach_featherpad_under_openbox(self):
+        self.burst_arrives_whole_and_in_order("featherpad", ONE_CELL, CLICKS, "openbox", LEFT_HANDED, 3)
+
+    def test_a_thousand_left_handed_clicks_reach_featherpad_under_fluxbox(self):
+        self.burst_arrives_whole_and_in_order("featherpad", ONE_CELL, CLICKS, "fluxbox", LEFT_HANDED, 3)
 
     def test_runs_of_clicks_on_four_cells_reach_featherpad_in_order(self):
         self.burst_arrives_whole_and_in_order("featherpad", FOUR_CELLS, RUN)

@@ -23,7 +23,7 @@ DOWN_ARROW = (304 + 6, 1 + 18)
 # The paging methods take one move per 5 ticks (83 ms).
 PAGING_PAUSE = 0.15
 RTF_OF_A = (b"{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0\\fnil Lucida Grande;}}"
-            b"{\\colortbl\\red0\\green0\\blue0;}\\uc0 \\f0\\fs56 A}")
+            b"{\\colortbl\\red0\\green0\\blue0;}\\uc0 \\f0\\rtlch\\af0\\ltrch\\dbch\\af0\\hich\\af0\\loch\\fs56 A}")
 
 
 class PaletteTest(unittest.TestCase):

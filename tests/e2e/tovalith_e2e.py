@@ -975,11 +975,12 @@ class XTest:
         _xtst.XTestFakeButtonEvent(self.dpy, button, 1 if down else 0, 0)
         _xlib.XFlush(self.dpy)
 
-    def clicks(self, x, y, count, interval):
-        """Clicks the primary button count times at a point, one click every
-        interval seconds from now on; each click is a press and a release
-        straight after it, as `xdotool click --repeat` makes them. Returns
-        the time.monotonic_ns() of each press."""
+    def clicks(self, x, y, count, interval, button=1):
+        """Clicks a button (the physical one; 1 is the primary under the
+        usual map) count times at a point, one click every interval seconds
+        from now on; each click is a press and a release straight after it,
+        as `xdotool click --repeat` makes them. Returns the
+        time.monotonic_ns() of each press."""
         self.move(x, y)
         start = time.monotonic()
         pressed = []
@@ -988,8 +989,8 @@ class XTest:
             if pause > 0:
                 time.sleep(pause)
             pressed.append(time.monotonic_ns())
-            self.button(True)
-            self.button(False)
+            self.button(True, button)
+            self.button(False, button)
         return pressed
 
     def close(self):

@@ -17,7 +17,7 @@ namespace {
 
 std::string Rtf(const std::string& font, const std::string& body) {
   return "{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0\\fnil " + font +
-         ";}}{\\colortbl\\red0\\green0\\blue0;}\\uc0 \\f0\\fs56 " + body + "}";
+         ";}}{\\colortbl\\red0\\green0\\blue0;}\\uc0 \\f0\\rtlch\\af0\\ltrch\\dbch\\af0\\hich\\af0\\loch\\fs56 " + body + "}";
 }
 
 // Records each key call with the clipboard's text at that moment, so a

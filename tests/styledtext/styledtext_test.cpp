@@ -34,17 +34,47 @@ StyledText Character(const std::string& text, const std::string& font) {
   return styled;
 }
 
-TEST(StyledTextTest, CharacterEntryDocumentForEAcute) {
-  EXPECT_EQ(Character("\u00e9", "Lucida Grande").RTFData(),
-            "{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0\\fnil Lucida Grande;}}"
-            "{\\colortbl\\red0\\green0\\blue0;}\\uc0 \\f0\\fs56 \\u233 }");
+// What the character entry puts on the clipboard, byte for byte: the font
+// is named for every script, so that Arabic and CJK arrive in it too.
+struct EntryCase {
+  const char* what;
+  const char* text;
+  const char* font;
+  const char* document;
+};
+
+class CharacterEntryTest : public testing::TestWithParam<EntryCase> {};
+
+TEST_P(CharacterEntryTest, NamesTheFontForEveryScript) {
+  EXPECT_EQ(Character(GetParam().text, GetParam().font).RTFData(), GetParam().document) << GetParam().what;
 }
 
-TEST(StyledTextTest, CharacterEntryDocumentForCharacterAboveBmp) {
-  EXPECT_EQ(Character("\U0001F600", "Apple Color Emoji").RTFData(),
-            "{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0\\fnil Apple Color Emoji;}}"
-            "{\\colortbl\\red0\\green0\\blue0;}\\uc0 \\f0\\fs56 \\u-10179\\u-8704 }");
-}
+INSTANTIATE_TEST_SUITE_P(
+    Scripts, CharacterEntryTest,
+    testing::Values(
+        EntryCase{"Latin", "A", "Lucida Grande",
+                  "{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0\\fnil Lucida Grande;}}{\\colortbl\\red0\\green0\\blue0;}"
+                  "\\uc0 \\f0\\rtlch\\af0\\ltrch\\dbch\\af0\\hich\\af0\\loch\\fs56 A}"},
+        EntryCase{"Latin above ASCII", "\u00e9", "Lucida Grande",
+                  "{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0\\fnil Lucida Grande;}}{\\colortbl\\red0\\green0\\blue0;}"
+                  "\\uc0 \\f0\\rtlch\\af0\\ltrch\\dbch\\af0\\hich\\af0\\loch\\fs56 \\u233 }"},
+        EntryCase{"Arabic", "\u0627", "DejaVu Sans",
+                  "{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0\\fnil DejaVu Sans;}}{\\colortbl\\red0\\green0\\blue0;}"
+                  "\\uc0 \\f0\\rtlch\\af0\\ltrch\\dbch\\af0\\hich\\af0\\loch\\fs56 \\u1575 }"},
+        EntryCase{"CJK", "\u4e00", "Noto Sans CJK JP",
+                  "{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0\\fnil Noto Sans CJK JP;}}{\\colortbl\\red0\\green0\\blue0;}"
+                  "\\uc0 \\f0\\rtlch\\af0\\ltrch\\dbch\\af0\\hich\\af0\\loch\\fs56 \\u19968 }"},
+        EntryCase{"emoji", "\U0001F600", "Apple Color Emoji",
+                  "{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0\\fnil Apple Color Emoji;}}{\\colortbl\\red0\\green0\\blue0;}"
+                  "\\uc0 \\f0\\rtlch\\af0\\ltrch\\dbch\\af0\\hich\\af0\\loch\\fs56 \\u-10179\\u-8704 }"},
+        EntryCase{"astral ideograph", "\U00020000", "Caf\u00e9 Sans",
+                  "{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0\\fnil Caf\\u233? Sans;}}{\\colortbl\\red0\\green0\\blue0;}"
+                  "\\uc0 \\f0\\rtlch\\af0\\ltrch\\dbch\\af0\\hich\\af0\\loch\\fs56 \\u-10176\\u-9216 }"}),
+    [](const testing::TestParamInfo<EntryCase>& param) { return "case" + std::to_string(param.index); });
+
+// A run's font words, named for every script.
+const std::string kF0 = "\\f0\\rtlch\\af0\\ltrch\\dbch\\af0\\hich\\af0\\loch";
+const std::string kF1 = "\\f1\\rtlch\\af1\\ltrch\\dbch\\af1\\hich\\af1\\loch";
 
 struct TextCase {
   const char* text;
@@ -58,7 +88,7 @@ TEST_P(RtfTextTest, WritesUtf16UnitsWithEscapesAndDelimitingSpaces) {
   styled.SetText(GetParam().text);
   styled.SetFont(0, styled.Length(), "F");
   EXPECT_EQ(styled.RTFData(),
-            Document(FontTable({"F"}), kBlackTable, std::string("\\f0 ") + GetParam().body));
+            Document(FontTable({"F"}), kBlackTable, kF0 + " " + GetParam().body));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -78,7 +108,7 @@ TEST(StyledTextTest, CountsZeroAsAUnitWrittenAsUnicodeWord) {
   StyledText styled;
   styled.SetText(std::string("a\0b", 3));
   EXPECT_EQ(styled.Length(), 3u);
-  EXPECT_EQ(styled.RTFData(), Document(FontTable({"System"}), kBlackTable, "\\f0 a\\u0 b"));
+  EXPECT_EQ(styled.RTFData(), Document(FontTable({"System"}), kBlackTable, kF0 + " a\\u0 b"));
 }
 
 struct StyleCase {
@@ -87,7 +117,7 @@ struct StyleCase {
   std::function<void(StyledText&)> style;
   std::string fonts;
   std::string colors;
-  const char* body;
+  std::string body;
 };
 
 class RtfStyleTest : public testing::TestWithParam<StyleCase> {};
@@ -106,16 +136,16 @@ const std::string kFG = FontTable({"F", "G"});
 INSTANTIATE_TEST_SUITE_P(
     Cases, RtfStyleTest,
     testing::Values(
-        StyleCase{"DefaultSizeWritesNoFs", "A", [](StyledText&) {}, kF, kBlackTable, "\\f0 A"},
+        StyleCase{"DefaultSizeWritesNoFs", "A", [](StyledText&) {}, kF, kBlackTable, kF0 + " A"},
         StyleCase{"SizeTwelve", "A", [](StyledText& s) { s.SetSize(0, 1, 12); }, kF, kBlackTable,
-                  "\\f0\\fs24 A"},
+                  kF0 + "\\fs24 A"},
         StyleCase{"SizeRoundsToHalfPoints", "A", [](StyledText& s) { s.SetSize(0, 1, 10.25); }, kF,
-                  kBlackTable, "\\f0\\fs21 A"},
-        StyleCase{"Bold", "A", [](StyledText& s) { s.SetBold(0, 1, true); }, kF, kBlackTable, "\\b\\f0 A"},
+                  kBlackTable, kF0 + "\\fs21 A"},
+        StyleCase{"Bold", "A", [](StyledText& s) { s.SetBold(0, 1, true); }, kF, kBlackTable, "\\b" + kF0 + " A"},
         StyleCase{"Italic", "A", [](StyledText& s) { s.SetItalic(0, 1, true); }, kF, kBlackTable,
-                  "\\i\\f0 A"},
+                  "\\i" + kF0 + " A"},
         StyleCase{"Underline", "A", [](StyledText& s) { s.SetUnderline(0, 1, true); }, kF, kBlackTable,
-                  "\\ul\\f0 A"},
+                  "\\ul" + kF0 + " A"},
         StyleCase{"AllWordsInOrder", "A",
                   [](StyledText& s) {
                     s.SetSize(0, 1, 9);
@@ -125,62 +155,62 @@ INSTANTIATE_TEST_SUITE_P(
                     s.SetBold(0, 1, true);
                     s.SetAlignment(0, 1, Alignment::Right);
                   },
-                  kF, "{\\colortbl\\red1\\green2\\blue3;}", "\\qr\\b\\i\\ul\\f0\\cf0\\fs18 A"},
+                  kF, "{\\colortbl\\red1\\green2\\blue3;}", "\\qr\\b\\i\\ul" + kF0 + "\\cf0\\fs18 A"},
         StyleCase{"Left", "A", [](StyledText& s) { s.SetAlignment(0, 1, Alignment::Left); }, kF, kBlackTable,
-                  "\\ql\\f0 A"},
+                  "\\ql" + kF0 + " A"},
         StyleCase{"Centre", "A", [](StyledText& s) { s.SetAlignment(0, 0, Alignment::Center); }, kF,
-                  kBlackTable, "\\qc\\f0 A"},
+                  kBlackTable, "\\qc" + kF0 + " A"},
         StyleCase{"TwoFonts", "AB", [](StyledText& s) { s.SetFont(1, 1, "G"); }, kFG, kBlackTable,
-                  "\\f0 A\\f1 B"},
+                  kF0 + " A" + kF1 + " B"},
         StyleCase{"FontWrittenAgainWhenItChangesBack", "ABC", [](StyledText& s) { s.SetFont(1, 1, "G"); },
-                  kFG, kBlackTable, "\\f0 A\\f1 B\\f0 C"},
+                  kFG, kBlackTable, kF0 + " A" + kF1 + " B" + kF0 + " C"},
         StyleCase{"FontTableInOrderOfFirstUse", "AB", [](StyledText& s) { s.SetFont(0, 1, "G"); },
-                  FontTable({"G", "F"}), kBlackTable, "\\f0 A\\f1 B"},
+                  FontTable({"G", "F"}), kBlackTable, kF0 + " A" + kF1 + " B"},
         StyleCase{"NonBlackColour", "AB",
                   [](StyledText& s) {
                     s.SetColor(1, 1, Color{255, 0, 128});
                   },
-                  kF, "{\\colortbl\\red0\\green0\\blue0;\\red255\\green0\\blue128;}", "\\f0 A\\cf1 B"},
+                  kF, "{\\colortbl\\red0\\green0\\blue0;\\red255\\green0\\blue128;}", kF0 + " A\\cf1 B"},
         StyleCase{"RunWordsEndAPendingUnicodeWord", "\u00e9A", [](StyledText& s) { s.SetBold(1, 1, true); },
-                  kF, kBlackTable, "\\f0 \\u233\\b A"},
+                  kF, kBlackTable, kF0 + " \\u233\\b A"},
         StyleCase{"RunWithoutWordsStillDelimitsUnicodeWord", "\u00e9A",
-                  [](StyledText& s) { s.SetBold(0, 1, true); }, kF, kBlackTable, "\\b\\f0 \\u233 A"},
+                  [](StyledText& s) { s.SetBold(0, 1, true); }, kF, kBlackTable, "\\b" + kF0 + " \\u233 A"},
         StyleCase{"EachParagraphWithItsAlignment", "a\rb",
                   [](StyledText& s) { s.SetAlignment(2, 1, Alignment::Center); }, kF, kBlackTable,
-                  "\\f0 a\\par\\qc b"},
+                  kF0 + " a\\par\\qc b"},
         StyleCase{"RangeEndingOnABreakCoversItsParagraphOnly", "a\rb\rc",
                   [](StyledText& s) { s.SetAlignment(0, 4, Alignment::Right); }, kF, kBlackTable,
-                  "\\qr\\f0 a\\par\\qr b\\par c"},
+                  "\\qr" + kF0 + " a\\par\\qr b\\par c"},
         StyleCase{"PositionsCountCodePoints", "\U0001F600a", [](StyledText& s) { s.SetFont(1, 1, "G"); }, kFG,
-                  kBlackTable, "\\f0 \\u-10179\\u-8704\\f1 a"},
+                  kBlackTable, kF0 + " \\u-10179\\u-8704" + kF1 + " a"},
         StyleCase{"RangeClippedToText", "abc", [](StyledText& s) { s.SetFont(1, 100, "G"); }, kFG,
-                  kBlackTable, "\\f0 a\\f1 bc"},
+                  kBlackTable, kF0 + " a" + kF1 + " bc"},
         StyleCase{"EmptyRangeAtStartStylesFirstRun", "ab",
                   [](StyledText& s) {
                     s.SetFont(1, 1, "G");
                     s.SetSize(0, 0, 20);
                   },
-                  kFG, kBlackTable, "\\f0\\fs40 a\\f1 b"},
+                  kFG, kBlackTable, kF0 + "\\fs40 a" + kF1 + " b"},
         StyleCase{"EmptyRangeAtBoundaryStylesRunBeforeIt", "ab",
                   [](StyledText& s) {
                     s.SetFont(1, 1, "G");
                     s.SetSize(1, 0, 20);
                   },
-                  kFG, kBlackTable, "\\f0\\fs40 a\\f1 b"},
+                  kFG, kBlackTable, kF0 + "\\fs40 a" + kF1 + " b"},
         StyleCase{"EmptyRangeAtEndStylesLastRun", "ab",
                   [](StyledText& s) {
                     s.SetFont(1, 1, "G");
                     s.SetSize(2, 0, 20);
                   },
-                  kFG, kBlackTable, "\\f0 a\\f1\\fs40 b"},
+                  kFG, kBlackTable, kF0 + " a" + kF1 + "\\fs40 b"},
         StyleCase{"EmptyRangeInsideARunStylesTheWholeRun", "abc", [](StyledText& s) { s.SetSize(2, 0, 20); },
-                  kF, kBlackTable, "\\f0\\fs40 abc"},
+                  kF, kBlackTable, kF0 + "\\fs40 abc"},
         StyleCase{"EmptyRangePastTheEndStylesLastRun", "ab",
                   [](StyledText& s) {
                     s.SetFont(0, 1, "G");
                     s.SetSize(9, 0, 20);
                   },
-                  FontTable({"G", "F"}), kBlackTable, "\\f0 a\\f1\\fs40 b"}),
+                  FontTable({"G", "F"}), kBlackTable, kF0 + " a" + kF1 + "\\fs40 b"}),
     [](const testing::TestParamInfo<StyleCase>& param) { return std::string(param.param.name); });
 
 TEST(StyledTextTest, SetTextStartsOverInTheDefaultStyle) {
@@ -188,7 +218,7 @@ TEST(StyledTextTest, SetTextStartsOverInTheDefaultStyle) {
   styled.SetAlignment(0, 0, Alignment::Center);
   styled.SetText("x\ry");
   EXPECT_EQ(styled.Text(), "x\ry");
-  EXPECT_EQ(styled.RTFData(), Document(FontTable({"System"}), kBlackTable, "\\f0 x\\par y"));
+  EXPECT_EQ(styled.RTFData(), Document(FontTable({"System"}), kBlackTable, kF0 + " x\\par y"));
 }
 
 TEST(StyledTextTest, EmptyTextWritesEmptyTables) {
@@ -208,7 +238,7 @@ TEST(StyledTextTest, TextRoundTripsInUtf8) {
 TEST(StyledTextTest, FontNameDelimitersAreEscaped) {
   StyledText styled = Character("A", "a\\b{c}d;e");
   EXPECT_EQ(styled.RTFData(),
-            Document("{\\fonttbl{\\f0\\fnil a\\\\b\\{c\\}d\\'3be;}}", kBlackTable, "\\f0\\fs56 A"));
+            Document("{\\fonttbl{\\f0\\fnil a\\\\b\\{c\\}d\\'3be;}}", kBlackTable, kF0 + "\\fs56 A"));
 }
 
 // Outside ASCII, a font name is written in \u words with a "?" fallback each,
@@ -224,7 +254,7 @@ class RtfFontNameTest : public ::testing::TestWithParam<FontNameCase> {};
 TEST_P(RtfFontNameTest, WritesNonAsciiAsUnicodeWords) {
   StyledText styled = Character("A", GetParam().name);
   EXPECT_EQ(styled.RTFData(),
-            Document("{\\fonttbl{\\f0\\fnil " + GetParam().written + ";}}", kBlackTable, "\\f0\\fs56 A"));
+            Document("{\\fonttbl{\\f0\\fnil " + GetParam().written + ";}}", kBlackTable, kF0 + "\\fs56 A"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
