@@ -15,10 +15,17 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <vector>
 
 #include "platform/x11/x11input.h"
 #include "tests/x11/privatex.h"
+
+namespace platform {
+void PrintTo(const PointerState& pointer, std::ostream* out) {
+  *out << pointer.x << "," << pointer.y << (pointer.buttonDown ? " down" : " up");
+}
+}  // namespace platform
 
 namespace {
 
