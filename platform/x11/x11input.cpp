@@ -154,7 +154,8 @@ class X11GlobalInput final : public GlobalInput {
     XSetWindowAttributes attributes{};
     attributes.event_mask = PropertyChangeMask;
     toolkit_ = toolkit;
-    marker_ = XCreateWindow(toolkit, DefaultRootWindow(toolkit), -1, -1, 1, 1, 0, 0, InputOnly, nullptr,
+    // Depth and visual from the root (CopyFromParent, 0).
+    marker_ = XCreateWindow(toolkit, DefaultRootWindow(toolkit), -1, -1, 1, 1, 0, CopyFromParent, InputOnly, nullptr,
                             CWEventMask, &attributes);
     markerAtom_ = XInternAtom(toolkit, "_TOVALITH_INPUT_MARK", False);
     toolkitEvents_ = std::make_unique<ToolkitEvents>(*this);
