@@ -1,4 +1,4 @@
-// first_pixels [--size WIDTHxHEIGHT] --content X,Y,WIDTH,HEIGHT [--interactive X,Y] COMMAND [ARG...]
+// first_pixels [--size WIDTHxHEIGHT] --content X,Y,WIDTH,HEIGHT [--interactive X,Y [--move-on MS]] COMMAND [ARG...]
 //   Starts COMMAND on $DISPLAY and prints, on one line,
 //     pid <pid> map_ms <exec to its window mapped> pixels_ms <exec to its content drawn>
 //   then, a second later,
@@ -9,6 +9,11 @@
 //   kPressHold ms, kPressGap ms apart) until the window is unmapped in
 //   answer, and prints instead of complete_ms
 //     interactive_ms <exec to the window unmapped>
+//   With --move-on as well, it presses once, kMoveOnPressAfter ms after the
+//   first pixels, holds the press kMoveOnHold ms, and MS ms after the
+//   release moves the pointer on to the bottom right corner of the screen,
+//   as a person's pointer leaves a box it clicked; it prints the same line,
+//   with "none" when the window was not unmapped within 10 s.
 // first_pixels --click X,Y --content X,Y,WIDTH,HEIGHT [--hold MS]
 //   Presses the first button at X,Y of the screen through XTest, holds it MS
 //   milliseconds (60), releases it and prints, a second after the content
@@ -52,6 +57,8 @@ constexpr double kChanged = 0.01;
 constexpr double kCompletionWindow = 1000;
 constexpr double kPressHold = 20;
 constexpr double kPressGap = 10;
+constexpr double kMoveOnPressAfter = 30;
+constexpr double kMoveOnHold = 80;
 
 double now_ms() {
   timespec ts{};
@@ -226,9 +233,51 @@ double first_answer(Display* dpy, Window target) {
   return 0;
 }
 
+// Sleeps until `at` (now_ms), unless the window is unmapped first: true then.
+bool unmapped_by(Display* dpy, Window target, double at) {
+  for (;;) {
+    while (XPending(dpy) != 0) {
+      XEvent event;
+      XNextEvent(dpy, &event);
+      if (event.type == UnmapNotify && event.xunmap.window == target) return true;
+    }
+    const double now = now_ms();
+    if (now >= at) return false;
+    pollfd fd{ConnectionNumber(dpy), POLLIN, 0};
+    poll(&fd, 1, static_cast<int>(at - now) + 1);
+  }
+}
+
+// One press where the pointer is, then the pointer moves on move_on_ms
+// after the release; returns the time of the unmap, 0 when none came within
+// 10 s.
+double answer_after_moving_on(Display* dpy, Window target, double move_on_ms) {
+  XSelectInput(dpy, target, StructureNotifyMask);
+  XFlush(dpy);
+  const double start = now_ms();
+  auto button = [&](bool press) {
+    XTestFakeButtonEvent(dpy, 1, press ? True : False, CurrentTime);
+    XFlush(dpy);
+  };
+  if (unmapped_by(dpy, target, start + kMoveOnPressAfter)) return now_ms();
+  button(true);
+  if (unmapped_by(dpy, target, now_ms() + kMoveOnHold)) {
+    const double at = now_ms();
+    button(false);
+    return at;
+  }
+  button(false);
+  if (unmapped_by(dpy, target, now_ms() + move_on_ms)) return now_ms();
+  XTestFakeMotionEvent(dpy, -1, DisplayWidth(dpy, DefaultScreen(dpy)) - 1, DisplayHeight(dpy, DefaultScreen(dpy)) - 1,
+                       CurrentTime);
+  XFlush(dpy);
+  return unmapped_by(dpy, target, start + 10000) ? now_ms() : 0;
+}
+
 int usage(const char* self) {
   std::fprintf(stderr,
-               "usage: %s [--size WIDTHxHEIGHT] --content X,Y,WIDTH,HEIGHT [--interactive X,Y] COMMAND [ARG...]\n"
+               "usage: %s [--size WIDTHxHEIGHT] --content X,Y,WIDTH,HEIGHT [--interactive X,Y [--move-on MS]] COMMAND "
+               "[ARG...]\n"
                "       %s --click X,Y --content X,Y,WIDTH,HEIGHT [--hold MS]\n",
                self, self);
   return 64;
@@ -292,7 +341,7 @@ int click(Display* dpy, int damage_event, int x, int y, const Rect& content, int
 }
 
 int start(Display* dpy, int damage_event, int width, int height, const Rect& content, int press_x, int press_y,
-          char** command) {
+          int move_on_ms, char** command) {
   const Atom net_wm_pid = XInternAtom(dpy, "_NET_WM_PID", False);
   XSelectInput(dpy, DefaultRootWindow(dpy), SubstructureNotifyMask);
   const Damage damage = XDamageCreate(dpy, DefaultRootWindow(dpy), XDamageReportNonEmpty);
@@ -348,8 +397,12 @@ int start(Display* dpy, int damage_event, int width, int height, const Rect& con
       std::printf("pid %d map_ms %.3f pixels_ms %.3f\n", static_cast<int>(child), mapped - started, now - started);
       std::fflush(stdout);
       if (press_x >= 0) {
-        const double answered = first_answer(dpy, target);
-        if (answered == 0) {
+        const double answered =
+            move_on_ms >= 0 ? answer_after_moving_on(dpy, target, move_on_ms) : first_answer(dpy, target);
+        if (answered == 0 && move_on_ms >= 0) {
+          std::printf("interactive_ms none\n");
+          std::fflush(stdout);
+        } else if (answered == 0) {
           std::fprintf(stderr, "first_pixels: no press was answered within 10 s\n");
         } else {
           std::printf("interactive_ms %.3f\n", answered - started);
@@ -371,7 +424,7 @@ int start(Display* dpy, int damage_event, int width, int height, const Rect& con
 }  // namespace
 
 int main(int argc, char** argv) {
-  int width = 0, height = 0, click_x = -1, click_y = -1, hold_ms = 60, press_x = -1, press_y = -1;
+  int width = 0, height = 0, click_x = -1, click_y = -1, hold_ms = 60, press_x = -1, press_y = -1, move_on_ms = -1;
   Rect content;
   int first = 1;
   while (first + 1 < argc && std::strncmp(argv[first], "--", 2) == 0) {
@@ -386,6 +439,8 @@ int main(int argc, char** argv) {
       ok = std::sscanf(value, "%d,%d", &click_x, &click_y) == 2;
     } else if (std::strcmp(option, "--interactive") == 0) {
       ok = std::sscanf(value, "%d,%d", &press_x, &press_y) == 2;
+    } else if (std::strcmp(option, "--move-on") == 0) {
+      ok = std::sscanf(value, "%d", &move_on_ms) == 1 && move_on_ms >= 0;
     } else if (std::strcmp(option, "--hold") == 0) {
       ok = std::sscanf(value, "%d", &hold_ms) == 1;
     } else {
@@ -395,7 +450,7 @@ int main(int argc, char** argv) {
     first += 2;
   }
   const bool clicking = click_x >= 0;
-  if (content.width == 0 || clicking == (first < argc)) return usage(argv[0]);
+  if (content.width == 0 || clicking == (first < argc) || (move_on_ms >= 0 && press_x < 0)) return usage(argv[0]);
 
   Display* dpy = XOpenDisplay(nullptr);
   if (dpy == nullptr) {
@@ -411,5 +466,5 @@ int main(int argc, char** argv) {
   int major = 1, minor = 1;
   XDamageQueryVersion(dpy, &major, &minor);
   return clicking ? click(dpy, damage_event, click_x, click_y, content, hold_ms)
-                  : start(dpy, damage_event, width, height, content, press_x, press_y, argv + first);
+                  : start(dpy, damage_event, width, height, content, press_x, press_y, move_on_ms, argv + first);
 }

@@ -10,7 +10,8 @@ of the machine spreads over all of them, and medians are printed.
 Series:
   warm      the system's fonts, their cache built: Tovalith, a bare Qt
             window drawing one line of text, gucharmap; for Tovalith also
-            exec to interactive, in runs of their own
+            exec to interactive, and exec to the answer to one press on
+            the box after which the pointer moves on, in runs of their own
   cold      the system's fonts with an empty fontconfig cache in every run,
             as after fontconfig's cache was lost or outdated
   many      about 2,000 font families (Debian's Noto packages unpacked into
@@ -212,19 +213,29 @@ def measure_start(runner, program, settle, idle):
         runner.end(probe, pid)
 
 
-def measure_interactive(runner, program):
+def measure_interactive(runner, program, move_on=None):
     """Exec to the first answer to a press on the trigger box: from the first
     pixels on, first_pixels presses it again and again until the palette
-    is hidden."""
-    probe, pid, _, _ = runner.start(program, ["--interactive", "{},{}".format(*TRIGGER_BOX)])
+    is hidden. With move_on (ms), it presses once, 30 ms after the first
+    pixels, for 80 ms, and the pointer leaves the box move_on ms after the
+    release; None when that press was not answered."""
+    options = ["--interactive", "{},{}".format(*TRIGGER_BOX)]
+    if move_on is not None:
+        options += ["--move-on", str(move_on)]
+    probe, pid, _, _ = runner.start(program, options)
     try:
-        line = wait_until(lambda: re.search(r"interactive_ms ([\d.]+)", probe.stdout()) or not probe.running(), 20,
-                          f"an answer to a press on {program.name}'s trigger box")
+        line = wait_until(lambda: re.search(r"interactive_ms (none|[\d.]+)", probe.stdout()) or not probe.running(),
+                          20, f"an answer to a press on {program.name}'s trigger box")
         if line is True:
             raise RuntimeError(f"{program.name} answered no press: {probe.stderr()}")
-        return float(line.group(1))
+        return None if line.group(1) == "none" else float(line.group(1))
     finally:
         runner.end(probe, pid)
+
+
+# After the release, as a pointer leaves a box it clicked: at once, and as
+# a person's does.
+MOVE_ON_MS = (0, 300)
 
 
 def grid_clicks(window, count):
@@ -274,6 +285,7 @@ STARTUP_FIGURES = (
     ("pixels_ms", "exec to first pixels (ms)"),
     ("complete_ms", "exec to content complete (ms)"),
     ("interactive_ms", "exec to interactive (ms)"),
+    *((f"moves_on_{ms}_ms", f"exec to answer, pointer moves on {ms} ms after (ms)") for ms in MOVE_ON_MS),
     ("rss_mib", "RSS after settle (MiB)"),
     ("pss_mib", "PSS after settle (MiB)"),
     ("cpu_ms", "program CPU while idle (ms)"),
@@ -295,15 +307,27 @@ def ratio(a, b):
 
 
 def print_table(title, figures, results, ratios):
+    """Medians of each figure; a figure a run did not get (a press not
+    answered, None) is left out of its median and counted as lost."""
     names = list(results)
-    medians = {name: {key: statistics.median(r[key] for r in runs) for key, _ in figures if key in runs[0]}
+    medians = {name: {key: statistics.median(values) for key, _ in figures
+                      if key in runs[0] and (values := [r[key] for r in runs if r[key] is not None])}
                for name, runs in results.items()}
+    lost = {name: {key: sum(r[key] is None for r in runs) for key, _ in figures if key in runs[0]}
+            for name, runs in results.items()}
+
+    def cell(name, key):
+        shown = f"{medians[name][key]:.1f}" if key in medians[name] else ""
+        if lost[name].get(key):
+            shown += f" ({lost[name][key]}/{len(results[name])} lost)"
+        return shown.strip() or "-"
+
     print(title)
     rows = [["", *names, *(f"{a}/{b}" for a, b in ratios)]]
     for key, label in figures:
-        if not any(key in m for m in medians.values()):
+        if not any(key in lost[n] for n in names):
             continue
-        row = [label] + [f"{medians[n][key]:.1f}" if key in medians[n] else "-" for n in names]
+        row = [label] + [cell(n, key) for n in names]
         row += [ratio(medians[a][key], medians[b][key]) if key in medians[a] and key in medians[b] else "-"
                 for a, b in ratios]
         rows.append(row)
@@ -354,6 +378,8 @@ def run_series(name, args, tovalith, peers, noto):
                 figures = measure_start(runner, program, args.settle, idle)
                 if program in tovalith:
                     figures["interactive_ms"] = measure_interactive(runner, program)
+                    for ms in MOVE_ON_MS:
+                        figures[f"moves_on_{ms}_ms"] = measure_interactive(runner, program, ms)
                 return figures
 
         for program in chosen:
@@ -363,7 +389,8 @@ def run_series(name, args, tovalith, peers, noto):
             for program in chosen:
                 results[program.name].append(once(program))
                 print(f"{name} run {run + 1}/{args.runs} {program.name}: "
-                      + ", ".join(f"{k} {v:.1f}" for k, v in results[program.name][-1].items()),
+                      + ", ".join(f"{k} {'lost' if v is None else f'{v:.1f}'}"
+                                  for k, v in results[program.name][-1].items()),
                       file=sys.stderr, flush=True)
     print_table(f"{name}: medians of {args.runs} runs{families}; memory {args.settle:g} s after the first pixels",
                 figures, results, ratios)

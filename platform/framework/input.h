@@ -16,8 +16,9 @@ enum class Key { Escape, KeypadDivide, V };
 // Option is Alt, Command is Super on an X desktop.
 enum class Modifier { Option, Control, Command, Shift };
 
-// Device input anywhere on the desktop, as the window system reports it.
-enum class InputEvent { PointerMoved, ButtonDown, ButtonUp, KeyDown, KeyUp };
+// Device input anywhere on the desktop, as the window system reports it;
+// Recorded: states taken in before are now given by ChangesAfter.
+enum class InputEvent { PointerMoved, ButtonDown, ButtonUp, KeyDown, KeyUp, Recorded };
 
 struct PointerState {
   int x = 0;
@@ -54,9 +55,13 @@ class GlobalInput {
   // The states the input went through, one for each press or release of
   // the primary button or of a key asked about, numbered in order from 1
   // on: those after the number `seen`, the latest last. Only the latest
-  // few are kept. A seam that keeps no record of them gives none.
+  // few are kept. A state is given once its position is known: the
+  // pointer's where the button went down or up, when the window system
+  // tells that with the program's own windows' events, which the program
+  // may take in later than the state. A seam that keeps no record of them
+  // gives none.
   virtual std::vector<InputState> ChangesAfter(unsigned long seen);
-  // The number of the latest state taken in so far; 0 before any.
+  // The number of the latest state given so far; 0 before any.
   virtual unsigned long LatestChange();
 };
 

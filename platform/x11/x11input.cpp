@@ -1,18 +1,27 @@
 #include "platform/x11/x11input.h"
 
 // Qt before Xlib: Xlib's macros clash with Qt's names.
+#include <QAbstractNativeEventFilter>
+#include <QByteArray>
+#include <QCoreApplication>
 #include <QSocketNotifier>
 
+#include <X11/Xatom.h>
 #include <X11/extensions/XInput2.h>
+#include <xcb/xcb.h>
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <deque>
 #include <functional>
+#include <optional>
 #include <utility>
 #include <vector>
 
 #include "platform/x11/keymap.h"
+#include "platform/x11/x11connection.h"
+#include "platform/x11/x11press.h"
 
 namespace platform {
 namespace {
@@ -32,11 +41,20 @@ using x11::KeycodeSet;
 // The raw button and key events also make a record of the states the input
 // went through. They wait in the connection while the program is busy, so
 // a press and release made meanwhile are still told apart when they are
-// taken in; raw events carry no position, so each state gets the pointer's
-// as it is when its event is taken in.
+// taken in. Raw events carry no position, and by the time they are taken
+// in the pointer may be far from where the button went down. A press or
+// release on one of the program's own windows also reaches the toolkit's
+// connection as the window's own button event, which carries the pointer's
+// position and the same server time: its state takes that position. Any
+// other state keeps the pointer's as it is when its event is taken in.
+// The toolkit takes in its events only after whatever the program was busy
+// with, so a state is given out once the toolkit has taken in every event
+// sent before it: the seam then changes a property of a window of its own
+// on the toolkit's connection, and the X server's notice of the change
+// comes in behind them.
 class X11GlobalInput final : public GlobalInput {
  public:
-  X11GlobalInput(x11::DisplayPtr display, int xkbEvent)
+  X11GlobalInput(x11::DisplayPtr display, int xkbEvent, Display* toolkit)
       : display_(std::move(display)), root_(DefaultRootWindow(display_.get())), xkbEvent_(xkbEvent) {
     Display* dpy = display_.get();
     int event = 0;
@@ -58,6 +76,12 @@ class X11GlobalInput final : public GlobalInput {
     primaryDown_ = QueryPointer().buttonDown;
     // The state at the start is no change.
     recorded_ = Current();
+    if (toolkit != nullptr && rawKeys_) WatchToolkit(toolkit);
+  }
+
+  ~X11GlobalInput() override {
+    // The window goes with the toolkit's connection when that closed first.
+    if (toolkit_ != nullptr && QCoreApplication::instance() != nullptr) XDestroyWindow(toolkit_, marker_);
   }
 
   bool Report(std::function<void(InputEvent)> report) override {
@@ -83,11 +107,16 @@ class X11GlobalInput final : public GlobalInput {
 
   std::vector<InputState> ChangesAfter(unsigned long seen) override {
     Update();
-    const unsigned long count = std::min<unsigned long>(latest_ - std::min(seen, latest_), changes_.size());
-    return {changes_.end() - static_cast<std::ptrdiff_t>(count), changes_.end()};
+    const auto end =
+        changes_.end() - static_cast<std::ptrdiff_t>(std::min<unsigned long>(latest_ - settled_, changes_.size()));
+    const auto count = std::min<std::ptrdiff_t>(static_cast<std::ptrdiff_t>(settled_ - std::min(seen, settled_)),
+                                                end - changes_.begin());
+    std::vector<InputState> states;
+    for (auto change = end - count; change != end; ++change) states.push_back(change->state);
+    return states;
   }
 
-  unsigned long LatestChange() override { return latest_; }
+  unsigned long LatestChange() override { return settled_; }
 
   bool KeyDown(Key key) override {
     Update();
@@ -105,6 +134,77 @@ class X11GlobalInput final : public GlobalInput {
     for (int event : events) XISetMask(bits.data(), event);
     XIEventMask mask{XIAllMasterDevices, static_cast<int>(bits.size()), bits.data()};
     return XISelectEvents(display_.get(), root_, &mask, 1) == Success;
+  }
+
+  // The toolkit's button events and the notices of the marker's changes.
+  class ToolkitEvents final : public QAbstractNativeEventFilter {
+   public:
+    explicit ToolkitEvents(X11GlobalInput& input) : input_(input) {}
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* /*result*/) override {
+      return input_.TakeToolkitEvent(eventType, message);
+    }
+
+   private:
+    X11GlobalInput& input_;
+  };
+
+  // An unmapped window of the seam's own on the toolkit's connection, whose
+  // property changes mark how far the toolkit has taken in its events.
+  void WatchToolkit(Display* toolkit) {
+    XSetWindowAttributes attributes{};
+    attributes.event_mask = PropertyChangeMask;
+    toolkit_ = toolkit;
+    // Depth and visual from the root (CopyFromParent, 0).
+    marker_ = XCreateWindow(toolkit, DefaultRootWindow(toolkit), -1, -1, 1, 1, 0, CopyFromParent, InputOnly, nullptr,
+                            CWEventMask, &attributes);
+    markerAtom_ = XInternAtom(toolkit, "_TOVALITH_INPUT_MARK", False);
+    toolkitEvents_ = std::make_unique<ToolkitEvents>(*this);
+    QCoreApplication::instance()->installNativeEventFilter(toolkitEvents_.get());
+  }
+
+  // True for the seam's own marker notice, which is nothing to the toolkit.
+  bool TakeToolkitEvent(const QByteArray& eventType, void* message) {
+    if (const std::optional<x11::PointerButton> button = x11::PrimaryButton(eventType, message)) {
+      // Its raw event came before it: the server sends that first.
+      Update();
+      PlaceAt(*button);
+      return false;
+    }
+    if (eventType != "xcb_generic_event_t") return false;
+    const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    if ((event->response_type & 0x7F) != XCB_PROPERTY_NOTIFY) return false;
+    const auto* notice = static_cast<const xcb_property_notify_event_t*>(message);
+    if (notice->window != marker_ || notice->atom != markerAtom_ || marks_.empty()) return false;
+    settled_ = marks_.front();
+    marks_.pop_front();
+    if (report_) report_(InputEvent::Recorded);
+    return true;
+  }
+
+  // The states made by the raw event of a button event on the program's
+  // own window take the position that event gives.
+  void PlaceAt(const x11::PointerButton& button) {
+    for (Change& change : changes_) {
+      if (change.time == button.event.time && change.state.pointer.buttonDown == button.event.press) {
+        change.state.pointer.x = static_cast<int>(std::floor(button.event.rootX));
+        change.state.pointer.y = static_cast<int>(std::floor(button.event.rootY));
+      }
+    }
+  }
+
+  // The states taken in since the last mark are given out once the toolkit
+  // has taken in every event sent before them; without a toolkit on the
+  // server, at once.
+  void Mark() {
+    if (marked_ == latest_) return;
+    marked_ = latest_;
+    if (toolkit_ == nullptr) {
+      settled_ = latest_;
+      return;
+    }
+    XChangeProperty(toolkit_, marker_, markerAtom_, XA_INTEGER, 32, PropModeAppend, nullptr, 0);
+    XFlush(toolkit_);
+    marks_.push_back(latest_);
   }
 
   // Takes in what the server has sent without waiting for more; with
@@ -136,6 +236,7 @@ class X11GlobalInput final : public GlobalInput {
         continue;  // so may the pointer's query
       }
       if (!rawKeys_) ReadKeysDown();
+      Mark();
       return;
     }
   }
@@ -151,12 +252,13 @@ class X11GlobalInput final : public GlobalInput {
     return state;
   }
 
-  // Keeps the state the events brought when it differs from the last kept.
-  void Record() {
+  // Keeps the state the events brought when it differs from the last kept;
+  // `time`: the server time of the event that brought it.
+  void Record(unsigned long time = CurrentTime) {
     const InputState state = Current();
     if (state == recorded_) return;
     recorded_ = state;
-    changes_.push_back(state);
+    changes_.push_back({state, time});
     if (changes_.size() > kChangesKept) changes_.pop_front();
     ++latest_;
     unplaced_ = std::min(unplaced_ + 1, changes_.size());
@@ -178,9 +280,9 @@ class X11GlobalInput final : public GlobalInput {
   // The states taken in since the last query get the pointer's position.
   void Place() {
     const PointerState pointer = QueryPointer();
-    for (auto state = changes_.end() - static_cast<std::ptrdiff_t>(unplaced_); state != changes_.end(); ++state) {
-      state->pointer.x = pointer.x;
-      state->pointer.y = pointer.y;
+    for (auto change = changes_.end() - static_cast<std::ptrdiff_t>(unplaced_); change != changes_.end(); ++change) {
+      change->state.pointer.x = pointer.x;
+      change->state.pointer.y = pointer.y;
     }
     unplaced_ = 0;
   }
@@ -188,12 +290,14 @@ class X11GlobalInput final : public GlobalInput {
   void Take(XGenericEventCookie& cookie) {
     Display* dpy = display_.get();
     InputEvent reported = InputEvent::PointerMoved;
+    unsigned long time = CurrentTime;
     switch (cookie.evtype) {
       case XI_RawKeyPress:
       case XI_RawKeyRelease:
         if (XGetEventData(dpy, &cookie)) {
           const auto* raw = static_cast<const XIRawEvent*>(cookie.data);
           down_[static_cast<size_t>(raw->detail) & 0xff] = cookie.evtype == XI_RawKeyPress;
+          time = raw->time;
           XFreeEventData(dpy, &cookie);
         }
         reported = cookie.evtype == XI_RawKeyPress ? InputEvent::KeyDown : InputEvent::KeyUp;
@@ -203,6 +307,7 @@ class X11GlobalInput final : public GlobalInput {
         if (XGetEventData(dpy, &cookie)) {
           const auto* raw = static_cast<const XIRawEvent*>(cookie.data);
           if (Primary(raw->detail)) primaryDown_ = cookie.evtype == XI_RawButtonPress;
+          time = raw->time;
           XFreeEventData(dpy, &cookie);
         }
         reported = cookie.evtype == XI_RawButtonPress ? InputEvent::ButtonDown : InputEvent::ButtonUp;
@@ -210,7 +315,7 @@ class X11GlobalInput final : public GlobalInput {
       case XI_RawMotion: reported = InputEvent::PointerMoved; break;
       default: return;
     }
-    if (reported != InputEvent::PointerMoved) Record();
+    if (reported != InputEvent::PointerMoved) Record(time);
     if (report_) report_(reported);
   }
 
@@ -257,13 +362,27 @@ class X11GlobalInput final : public GlobalInput {
   std::vector<unsigned char> buttonMap_;
   bool primaryDown_ = false;
   // The record of states: the last kept, the latest few with the pointer's
-  // position, the number of the last one, and how many at the end still
-  // wait for a position.
+  // position and their events' server time, the number of the last one,
+  // how many at the end still wait for a position, the number of the last
+  // one given out, of the last one marked, and of the last one behind each
+  // mark not yet seen.
+  struct Change {
+    InputState state;
+    unsigned long time = CurrentTime;
+  };
   static constexpr size_t kChangesKept = 64;
   InputState recorded_;
-  std::deque<InputState> changes_;
+  std::deque<Change> changes_;
   unsigned long latest_ = 0;
   size_t unplaced_ = 0;
+  unsigned long settled_ = 0;
+  unsigned long marked_ = 0;
+  std::deque<unsigned long> marks_;
+  // The toolkit's connection, with the marker window; null without one.
+  Display* toolkit_ = nullptr;
+  Window marker_ = None;
+  Atom markerAtom_ = None;
+  std::unique_ptr<ToolkitEvents> toolkitEvents_;
 };
 
 }  // namespace
@@ -272,7 +391,10 @@ std::unique_ptr<GlobalInput> MakeX11GlobalInput(const char* displayName) {
   int xkbEvent = 0;
   x11::DisplayPtr display = x11::OpenDisplay(displayName, &xkbEvent);
   if (!display) return nullptr;
-  return std::make_unique<X11GlobalInput>(std::move(display), xkbEvent);
+  // The toolkit's window events say where a press on its windows was made
+  // when the toolkit is on the same server.
+  Display* toolkit = displayName == nullptr ? QtX11Display() : nullptr;
+  return std::make_unique<X11GlobalInput>(std::move(display), xkbEvent, toolkit);
 }
 
 bool X11DisplayReachable() { return x11::OpenDisplay(nullptr) != nullptr; }

@@ -1,9 +1,8 @@
 """A press on the trigger box made while the program takes every font, right
 after its first frame, is answered: with fontconfig's cache empty that
-takes long enough for a whole press to begin and end in it."""
+takes long enough for a whole press to begin and end in it, and for the
+pointer to have moved on before the program reads the press."""
 
-import ctypes
-import ctypes.util
 import shutil
 import time
 import unittest
@@ -11,20 +10,20 @@ import unittest
 from test_start_fonts import PALETTE_SIZE, USED, private_font_cache
 from tovalith_e2e import Session
 
-_xlib = ctypes.CDLL(ctypes.util.find_library("X11"))
-_xlib.XOpenDisplay.restype = ctypes.c_void_p
-_xlib.XOpenDisplay.argtypes = [ctypes.c_char_p]
-_xlib.XFlush.argtypes = [ctypes.c_void_p]
-_xlib.XCloseDisplay.argtypes = [ctypes.c_void_p]
-_xtst = ctypes.CDLL(ctypes.util.find_library("Xtst"))
-_xtst.XTestFakeButtonEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
-
 BOX = (4, 4)
+# Far from the box and from the palette beside it.
+ELSEWHERE = (1000, 600)
 # As a person holds the button.
 HOLD = 0.08
-# After the first frame has reached the X server: the first ones fall
-# while every font is read.
-DELAYS_MS = (0, 30, 60, 100, 300)
+# (ms after the first frame has reached the X server that the press
+# starts, ms after the release that the pointer moves on, None: it stays
+# on the box): the first ones fall while every font is read. A pointer
+# that moves on at once, or as a person's does, has left the box long
+# before the fonts are read.
+CASES = (
+    (0, None), (30, None), (60, None), (100, None), (300, None),
+    (0, 0), (30, 0), (100, 0), (30, 300), (100, 300),
+)
 
 
 class PressDuringFontLoadTest(unittest.TestCase):
@@ -32,15 +31,9 @@ class PressDuringFontLoadTest(unittest.TestCase):
     def setUp(self):
         self.s = self.enterContext(Session())
         self.cache, self.env = private_font_cache(self.s)
-        # The XTest connection is made beforehand: the press goes out at
-        # its moment, with no program to start.
-        self.dpy = _xlib.XOpenDisplay(self.s.display.encode())
-        self.assertTrue(self.dpy)
-        self.addCleanup(_xlib.XCloseDisplay, self.dpy)
-
-    def button(self, down):
-        _xtst.XTestFakeButtonEvent(self.dpy, 1, int(down), 0)
-        _xlib.XFlush(self.dpy)
+        # Made beforehand: each event goes out at its moment, with no
+        # program to start.
+        self.xtest = self.s.xtest()
 
     def start(self):
         """Starts the program with fontconfig's cache empty."""
@@ -59,21 +52,24 @@ class PressDuringFontLoadTest(unittest.TestCase):
             self.assertLess(time.monotonic(), end, f"no first frame from the remembered fonts:\n{app.stderr()}")
             time.sleep(0.001)
 
-    def test_a_box_press_at_any_moment_after_the_first_pixels_is_answered(self):
+    def test_a_box_press_at_any_moment_after_the_first_pixels_is_answered_wherever_the_pointer_goes(self):
         # The first start writes the record of its first frame's fonts.
         app = self.start()
         self.s.wait_mapped(self.palette(app))
         self.s.end(app)
-        self.s.mousemove(*BOX)
-        for delay in DELAYS_MS:
-            with self.subTest(delay_ms=delay):
+        for delay, move_on in CASES:
+            with self.subTest(delay_ms=delay, moves_on_ms=move_on):
+                self.xtest.move(*BOX)
                 app = self.start()
                 try:
                     self.wait_first_frame(app)
                     time.sleep(delay / 1000)
-                    self.button(True)
+                    self.xtest.button(True)
                     time.sleep(HOLD)
-                    self.button(False)
+                    self.xtest.button(False)
+                    if move_on is not None:
+                        time.sleep(move_on / 1000)
+                        self.xtest.move(*ELSEWHERE)
                     palette = self.palette(app)
                     self.s.wait_unmapped(palette)
                     time.sleep(0.5)
