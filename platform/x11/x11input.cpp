@@ -164,7 +164,8 @@ class X11GlobalInput final : public GlobalInput {
 
   // True for the seam's own marker notice, which is nothing to the toolkit.
   bool TakeToolkitEvent(const QByteArray& eventType, void* message) {
-    if (const std::optional<x11::PointerButton> button = x11::PrimaryButton(eventType, message)) {
+    if (const std::optional<x11::PointerButton> button = x11::DeviceButton(eventType, message);
+        button && button->event.button == 1) {
       // Its raw event came before it: the server sends that first.
       Update();
       PlaceAt(*button);
