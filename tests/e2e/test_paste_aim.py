@@ -127,6 +127,11 @@ class PasteAimTest(unittest.TestCase):
                 time.sleep(1.0)
 
     def test_a_clipboard_manager_reading_every_entry_does_not_pace_the_pastes(self):
+        # 400 clicks at 76 a second, in runs of 100 on the four cells in turn,
+        # so that a lost character shows in its run's length and one pasted
+        # out of turn in the wrong run. The pointer moves on once every click
+        # of the run has put its entry on the clipboard.
+        run = 100
         for program in ("featherpad", "mousepad"):
             with self.subTest(editor=program), Session() as s:
                 manager = s.start([sys.executable, os.path.join(HERE, "clipboard_manager.py")],
@@ -136,20 +141,18 @@ class PasteAimTest(unittest.TestCase):
                 d = Desktop(s)
                 d.start_palette()
                 owner = s.watch_clipboard_owner()
-                clicks = 400
-                expected = "".join(LETTERS[i % len(LETTERS)] for i in range(clicks))
-                start = time.monotonic()
-                for index, letter in enumerate(expected):
-                    sleep_until(start + index * INTERVAL)
-                    d.click(letter)
-                try:
-                    wait_until(lambda: owner.changes() >= clicks, 20, f"{clicks} entries on the clipboard")
-                except WaitTimeout:
-                    pass
+                for index, letter in enumerate(LETTERS):
+                    d.xtest.clicks(*d.point(letter), run, INTERVAL)
+                    taken = (index + 1) * run
+                    try:
+                        wait_until(lambda: owner.changes() >= taken, 20, f"{taken} entries on the clipboard")
+                    except WaitTimeout:
+                        pass
                 time.sleep(0.2)
                 self.assertTrue(editor.focused(), f"{program} lost the focus")
                 reads = manager.stdout().count("read ")
-                self.assertGreaterEqual(reads, clicks // 4, "the clipboard manager read few of the entries")
+                self.assertGreaterEqual(reads, run, "the clipboard manager read few of the entries")
+                expected = "".join(letter * run for letter in LETTERS)
                 text = ""
 
                 def arrived():
