@@ -37,7 +37,8 @@ class PasteQueue {
   static constexpr int kWaitMilliseconds = 400;
 
   // An application as the desktop tells them apart; kAnyApplication when it
-  // cannot tell which one has the focus.
+  // cannot tell which one has the focus, and then whoever asks for the
+  // content counts as the paste.
   using Application = std::uint64_t;
   static constexpr Application kAnyApplication = 0;
 
