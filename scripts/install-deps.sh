@@ -14,7 +14,7 @@ case "${1:-test}" in
   test)
     packages+=(
       clang libgtest-dev libgmock-dev libbenchmark-dev libxdamage-dev
-      xvfb openbox fluxbox xdotool xclip x11-utils x11-xserver-utils x11-apps featherpad mousepad gucharmap kcharselect python3
+      xvfb openbox fluxbox xdotool xclip xterm x11-utils x11-xserver-utils x11-apps featherpad mousepad gucharmap kcharselect python3
       libglib2.0-bin fonts-noto-core libreoffice-writer-nogui
     )
     ;;

@@ -7,12 +7,15 @@ focus; Tovalith runs beside it. A button press on grid cell (4, 0) is made
 through XTest right after the clock is read; the figure is the time until the
 editor's text changed. The button is released 50 to 150 ms after the press,
 as a person releases it (later if the character is not there yet), and the
-next press follows a pause. Prints the median, the 95th percentile, the
-quartiles and the extremes of the presses; with --baseline, the same for
-another Tovalith build, each round of sessions alternating between the two.
-With --burst N, each session is followed by one of N clicks on the cell,
---interval apart, whose figures are the characters that arrived and the
-median and worst time from a click to its character.
+next press follows one second (--period) after the one before. Prints the
+median, the 95th percentile, the quartiles and the extremes of the presses;
+with --baseline, the same for another Tovalith build, each round of
+sessions alternating between the two. With --pairs N, each session is
+followed by one of N pairs of clicks, the second 150 ms (--apart) after the
+first, a second apart, whose figures are the times from the second press to
+its character. With --burst N, by one of N clicks on the cell, --interval
+apart, whose figures are the characters that arrived and the median and
+worst time from a click to its character.
 """
 
 import argparse
@@ -54,8 +57,8 @@ def editor_beside(build, tovalith):
         yield s, target, window, (state.x + CELL[0], state.y + CELL[1])
 
 
-def presses(build, tovalith, count, pause):
-    """The latencies of count presses, in milliseconds."""
+def presses(build, tovalith, count, period):
+    """The latencies of count presses, period seconds apart, in milliseconds."""
     with editor_beside(build, tovalith) as (s, target, window, cell):
         xtest = s.xtest()
         xtest.move(*cell)
@@ -72,10 +75,42 @@ def presses(build, tovalith, count, pause):
             # Released as a person releases it, 50 to 150 ms after the press.
             time.sleep(max(0.0, start / 1e9 + random.uniform(0.05, 0.15) - time.monotonic()))
             xtest.button(False)
-            time.sleep(pause)
+            time.sleep(max(0.0, start / 1e9 + period - time.monotonic()))
         final = changes(target)[-1][1]
         if final != count:
             raise RuntimeError(f"the editor holds {final} characters after {count} presses")
+        return latencies
+
+
+def pairs(build, tovalith, count, apart):
+    """The latencies of the second clicks of count pairs, the second pressed
+    apart seconds after the first, the pairs a second apart, in
+    milliseconds: the time from the second press until the editor's text
+    holds its character."""
+    with editor_beside(build, tovalith) as (s, target, window, cell):
+        xtest = s.xtest()
+        xtest.move(*cell)
+        latencies = []
+        for pair in range(count):
+            if s.active_window() != window.id:
+                raise RuntimeError("the editor lost the focus")
+            seen = len(changes(target))
+            first = time.monotonic_ns()
+            xtest.button(True)
+            time.sleep(max(0.0, first / 1e9 + random.uniform(0.05, 0.10) - time.monotonic()))
+            xtest.button(False)
+            time.sleep(max(0.0, first / 1e9 + apart - time.monotonic()))
+            second = time.monotonic_ns()
+            xtest.button(True)
+            changed = wait_until(lambda: changes(target)[seen + 1:], 5, f"pair {pair + 1} to reach the editor")
+            latencies.append((changed[0][0] - second) / 1e6)
+            print(f"pair {pair + 1}: second click {latencies[-1]:.2f} ms", file=sys.stderr)
+            time.sleep(max(0.0, second / 1e9 + random.uniform(0.05, 0.10) - time.monotonic()))
+            xtest.button(False)
+            time.sleep(max(0.0, first / 1e9 + 1.0 - time.monotonic()))
+        final = changes(target)[-1][1]
+        if final != 2 * count:
+            raise RuntimeError(f"the editor holds {final} characters after {count} pairs of clicks")
         return latencies
 
 
@@ -102,7 +137,9 @@ def main():
     parser.add_argument("--baseline", help="another Tovalith executable to measure after the build's")
     parser.add_argument("--presses", type=int, default=20, help="presses in each session")
     parser.add_argument("--rounds", type=int, default=1, help="sessions of each build, alternating")
-    parser.add_argument("--pause", type=float, default=0.3, help="seconds between presses")
+    parser.add_argument("--period", type=float, default=1.0, help="seconds from one press to the next")
+    parser.add_argument("--pairs", type=int, default=0, help="pairs of clicks after the presses (0: none)")
+    parser.add_argument("--apart", type=float, default=0.15, help="seconds between the clicks of a pair")
     parser.add_argument("--burst", type=int, default=0, help="clicks of a burst after the presses (0: none)")
     parser.add_argument("--interval", type=float, default=0.013, help="seconds between the clicks of a burst")
     args = parser.parse_args()
@@ -111,17 +148,27 @@ def main():
     if args.baseline:
         tovaliths["Tovalith baseline"] = args.baseline
     results = {name: [] for name in tovaliths}
+    seconds = {name: [] for name in tovaliths}
     bursts = {name: [] for name in tovaliths}
     for _ in range(args.rounds):
         for name, path in tovaliths.items():
-            results[name] += presses(args.build, path, args.presses, args.pause)
+            results[name] += presses(args.build, path, args.presses, args.period)
+            if args.pairs:
+                seconds[name] += pairs(args.build, path, args.pairs, args.apart)
             if args.burst:
                 bursts[name].append(burst(args.build, path, args.burst, args.interval))
-    for name, latencies in results.items():
+    def summary(latencies):
         q = statistics.quantiles(latencies, n=20)
-        print(f"press to character in the editor, {name}, {len(latencies)} presses: median "
-              f"{statistics.median(latencies):.2f} ms, 95th percentile {q[18]:.2f} ms "
-              f"(quartiles {q[4]:.2f}, {q[14]:.2f}; min {min(latencies):.2f}, max {max(latencies):.2f})")
+        return (f"median {statistics.median(latencies):.2f} ms, 95th percentile {q[18]:.2f} ms "
+                f"(quartiles {q[4]:.2f}, {q[14]:.2f}; min {min(latencies):.2f}, max {max(latencies):.2f})")
+
+    for name, latencies in results.items():
+        print(f"press to character in the editor, {name}, {len(latencies)} presses {args.period:g} s apart: "
+              f"{summary(latencies)}")
+    for name, latencies in seconds.items():
+        if latencies:
+            print(f"second of two clicks {args.apart * 1000:g} ms apart to its character, {name}, "
+                  f"{len(latencies)} pairs: {summary(latencies)}")
     for name, runs in bursts.items():
         for gaps in runs:
             print(f"burst of {args.burst} clicks {args.interval * 1000:g} ms apart, {name}: {len(gaps)} characters "

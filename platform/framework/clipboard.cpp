@@ -1,11 +1,15 @@
 #include "platform/framework/clipboard.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "platform/kit/pastequeue.h"
+#include "platform/x11/x11selection.h"
 
 namespace platform {
 namespace {
@@ -17,17 +21,55 @@ QStringList MimeTypes(const std::string& type) {
   return {QString::fromStdString(type)};
 }
 
-// An entry that tells the paste queue when its content is asked for: the
-// toolkit reads a representation through retrieveData for each request of
-// another program it answers (the list of types aside), as for a read of
-// this program's own.
+// The X client whose request for the content the toolkit is answering:
+// set from the window system's request just before the toolkit takes it in,
+// and cleared by the next event.
+std::optional<std::uint64_t>& Asking() {
+  static std::optional<std::uint64_t> asking;
+  return asking;
+}
+
+// An entry that tells the paste queue who asked for its content. The
+// toolkit reads a representation through retrieveData for each request it
+// answers with content, and not for the list of types nor for a type it
+// does not have, which an application asks for first when it pastes.
 class Entry final : public QMimeData {
  protected:
   QVariant retrieveData(const QString& mimeType, QMetaType preferredType) const override {
-    Pastes().ContentRequested();
+    if (Asking()) {
+      Pastes().ContentRequested(*Asking());
+      Asking().reset();
+    }
     return QMimeData::retrieveData(mimeType, preferredType);
   }
 };
+
+// Sees, just before the toolkit, who asks for the clipboard's content and
+// when another program takes the clipboard.
+class ClipboardWatch final : public QObject, public QAbstractNativeEventFilter {
+ public:
+  explicit ClipboardWatch(QObject* parent) : QObject(parent) {}
+
+  bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* /*result*/) override {
+    const std::optional<x11::ClipboardEvent> event = x11::ClipboardEventOf(eventType, message);
+    Asking().reset();
+    if (!event) return false;
+    switch (event->kind) {
+      case x11::ClipboardEvent::Kind::Requested: Asking() = event->requestor; break;
+      case x11::ClipboardEvent::Kind::Taken: Pastes().ClipboardTaken(); break;
+    }
+    return false;
+  }
+};
+
+// Once for the program, before its first entry.
+void WatchClipboard() {
+  static constexpr char kName[] = "ClipboardWatch";
+  if (qApp->findChild<QObject*>(kName, Qt::FindDirectChildrenOnly) != nullptr) return;
+  auto* watch = new ClipboardWatch(qApp);
+  watch->setObjectName(kName);
+  qApp->installNativeEventFilter(watch);
+}
 
 }  // namespace
 
@@ -68,6 +110,7 @@ void Clipboard::Close() {
   // The clipboard takes the entry over and serves it to other programs for
   // as long as it is the clipboard's content. An entry whose turn never
   // comes goes with the queue.
+  WatchClipboard();
   auto entry = std::make_shared<std::unique_ptr<QMimeData>>(std::move(impl_->entry));
   Pastes().Entry([entry] { QGuiApplication::clipboard()->setMimeData(entry->release()); });
   impl_->entry = std::make_unique<Entry>();

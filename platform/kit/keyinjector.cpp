@@ -1,7 +1,9 @@
 #include "platform/kit/keyinjector.h"
 
 #include <QTimer>
+#include <chrono>
 
+#include "platform/framework/system.h"
 #include "platform/kit/pastequeue.h"
 
 namespace platform {
@@ -11,6 +13,7 @@ class NoInjector final : public KeyInjector {
  public:
   void ModifierKey(Modifier, bool) override {}
   void Tap(Key) override {}
+  std::uint64_t Focus() override { return 0; }
 };
 
 std::unique_ptr<KeyInjector>& Installed() {
@@ -22,12 +25,21 @@ std::unique_ptr<KeyInjector>& Installed() {
 // paste; its wake-ups come from the event loop.
 struct Queue {
   QTimer wake;
-  PasteQueue pastes{[this](int milliseconds) {
-    if (milliseconds < 0) {
-      wake.stop();
-    } else {
-      wake.start(milliseconds);
-    }
+  PasteQueue pastes{{
+      [this](int milliseconds) {
+        if (milliseconds < 0) {
+          wake.stop();
+        } else {
+          wake.start(milliseconds);
+        }
+      },
+      [] {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(
+                   std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+      },
+      [] { return Injector().Focus(); },
+      [](const std::string& line) { System::DebugLog(line); },
   }};
   Queue() {
     wake.setSingleShot(true);

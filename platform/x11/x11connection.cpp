@@ -61,14 +61,18 @@ Display* QtX11Display() {
   return x11 != nullptr ? x11->display() : nullptr;
 }
 
+xcb_connection_t* QtXcbConnection() {
+  auto* x11 = QtX11();
+  return x11 != nullptr ? x11->connection() : nullptr;
+}
+
 void SyncWithX11Server() {
   Display* display = QtX11Display();
   if (display != nullptr) XSync(display, False);
 }
 
 void FlushToX11Server() {
-  auto* x11 = QtX11();
-  if (x11 != nullptr && x11->connection() != nullptr) xcb_flush(x11->connection());
+  if (xcb_connection_t* connection = QtXcbConnection()) xcb_flush(connection);
 }
 
 void EndWhenX11ServerIsLost(std::function<void()> lost) {

@@ -3,11 +3,14 @@
 #include <functional>
 
 struct _XDisplay;
+struct xcb_connection_t;
 
 namespace platform {
 
 // Qt's own Xlib display; null without an X display.
 _XDisplay* QtX11Display();
+// The same connection as xcb sees it; null without an X display.
+xcb_connection_t* QtXcbConnection();
 
 // From now on, when the connection to the X server breaks, whichever
 // connection notices it first (Qt's own or one of the layer's), `lost`

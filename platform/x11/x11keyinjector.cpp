@@ -10,6 +10,7 @@
 
 #include "platform/x11/keymap.h"
 #include "platform/x11/x11connection.h"
+#include "platform/x11/x11selection.h"
 
 namespace platform {
 namespace {
@@ -57,6 +58,10 @@ class X11KeyInjector final : public KeyInjector {
     Send(code, true);
     Send(code, false);
   }
+
+  // Read on the toolkit's connection, where the clipboard's requests are
+  // seen: the display the keys go to.
+  std::uint64_t Focus() override { return x11::FocusedClient(); }
 
  private:
   // The connection is made for the first key sent rather than at start:

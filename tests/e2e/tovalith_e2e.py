@@ -18,7 +18,7 @@ Xvfb screen (``monitors=``), another window manager (``window_manager=
 
 Only the Python standard library is used, with libX11 through ctypes; the X
 tools come from Debian (xvfb, openbox, fluxbox, x11-utils, x11-xserver-utils,
-x11-apps, xdotool, xclip, featherpad, mousepad).
+x11-apps, xdotool, xclip, xterm, featherpad, mousepad).
 """
 
 import contextlib
@@ -34,6 +34,7 @@ import struct
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 import zlib
 from dataclasses import dataclass
@@ -82,6 +83,7 @@ for _name, _restype, _argtypes in (
         ("XSetErrorHandler", ctypes.c_void_p, [ctypes.c_void_p]),
         ("XSelectInput", ctypes.c_int, [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_long]),
         ("XPending", ctypes.c_int, [ctypes.c_void_p]),
+        ("XConnectionNumber", ctypes.c_int, [ctypes.c_void_p]),
         ("XNextEvent", ctypes.c_int, [ctypes.c_void_p, ctypes.c_void_p])):
     getattr(_xlib, _name).restype = _restype
     getattr(_xlib, _name).argtypes = _argtypes
@@ -670,6 +672,12 @@ class Session:
         self._connections.append(watcher)
         return watcher
 
+    def time_clipboard_owners(self):
+        """A ClipboardOwnerTimes on this display; it closes with the session."""
+        watcher = ClipboardOwnerTimes(self.display)
+        self._connections.append(watcher)
+        return watcher
+
     def watch_root(self):
         """A RootWatcher on this display: from now on it records where the
         root's children (the window manager's frames, override-redirect
@@ -843,6 +851,15 @@ class Session:
         with open(path, "w", encoding="utf-8") as f:
             f.write(text)
         return {"featherpad": Editor, "mousepad": MousepadEditor}[program](self, path)
+
+    def open_terminal(self):
+        """Starts xterm, a program that never asks for the clipboard on
+        Control+V (it passes the key on to the program it runs); returns its
+        window, which has the focus when this returns."""
+        process = self.start(["xterm", "-e", "sleep", "3600"], name="xterm")
+        window = self.wait_window(wm_class="xterm", pid=process.pid)
+        wait_until(lambda: self.active_window() == window.id, DEFAULT_TIMEOUT, "xterm to get the focus")
+        return window
 
     # --- debugging --------------------------------------------------------
 
@@ -1028,6 +1045,55 @@ class ClipboardOwnerWatcher:
 
     def close(self):
         if self.dpy:
+            _xlib.XCloseDisplay(self.dpy)
+            self.dpy = None
+
+
+class ClipboardOwnerTimes:
+    """The moments (time.monotonic_ns()) at which any client took the
+    CLIPBOARD selection, as the X server reports them (XFixes), noted by a
+    thread of its own as each report comes in."""
+
+    def __init__(self, display):
+        self.dpy = _xlib.XOpenDisplay(display.encode())
+        self._times = []
+        self._lock = threading.Lock()
+        event_base, error_base = ctypes.c_int(), ctypes.c_int()
+        if not _xfixes.XFixesQueryExtension(self.dpy, ctypes.byref(event_base), ctypes.byref(error_base)):
+            raise RuntimeError("the X server has no XFixes")
+        self._notify = event_base.value + _XFIXES_SELECTION_NOTIFY
+        clipboard = _xlib.XInternAtom(self.dpy, b"CLIPBOARD", 0)
+        _xfixes.XFixesSelectSelectionInput(self.dpy, _xlib.XDefaultRootWindow(self.dpy), clipboard,
+                                           _XFIXES_SET_SELECTION_OWNER_NOTIFY_MASK)
+        _xlib.XSync(self.dpy, 0)
+        self._stop_read, self._stop_write = os.pipe()
+        self._thread = threading.Thread(target=self._watch, daemon=True)
+        self._thread.start()
+
+    def _watch(self):
+        event = ctypes.create_string_buffer(_XEVENT_SIZE)
+        server = _xlib.XConnectionNumber(self.dpy)
+        while True:
+            ready, _, _ = select.select([server, self._stop_read], [], [])
+            if self._stop_read in ready:
+                return
+            while _xlib.XPending(self.dpy):
+                _xlib.XNextEvent(self.dpy, event)
+                if struct.unpack_from("i", event, 0)[0] == self._notify:
+                    with self._lock:
+                        self._times.append(time.monotonic_ns())
+
+    def times(self):
+        """The moments noted so far."""
+        with self._lock:
+            return list(self._times)
+
+    def close(self):
+        if self.dpy:
+            os.write(self._stop_write, b"x")
+            self._thread.join()
+            os.close(self._stop_read)
+            os.close(self._stop_write)
             _xlib.XCloseDisplay(self.dpy)
             self.dpy = None
 

@@ -33,6 +33,7 @@ class ClipboardWitness final : public platform::KeyInjector {
     calls_.push_back(std::string(key == platform::Key::V ? "tap V" : "tap other") + " with " +
                      platform::Clipboard().Text());
   }
+  std::uint64_t Focus() override { return testing_support::FakeDesktop::kEditor; }
 
  private:
   std::vector<std::string>& calls_;
@@ -49,6 +50,9 @@ class EntryTest : public PaletteTest {
   }
   // The centre of a grid cell, in the grid's coordinates.
   void Enter(int row, int column) { palette->ListBox1_Clicked(column * 40 + 20, row * 40 + 20); }
+  // The application the keys went to asks for the clipboard's content, as
+  // an editor does when it pastes.
+  void Pasted() { platform::Pastes().ContentRequested(seams.desktop.focus); }
   const std::vector<std::string> kPaste = {"Control down", "tap V", "Control up"};
 };
 
@@ -100,6 +104,7 @@ TEST_F(EntryTest, RtfEscapesBracesAndBackslashAndWritesOtherCharactersAsUnicodeW
     Enter(c.row, c.column);
     EXPECT_EQ(ClipboardText(), c.text) << c.text;
     EXPECT_EQ(ClipboardRtf(), Rtf("Lucida Grande", c.body)) << c.text;
+    Pasted();
   }
 }
 
@@ -157,6 +162,7 @@ TEST_F(EntryTest, OnePressOnTheGridEntersOneCharacter) {
   // The press selected no row.
   EXPECT_EQ(palette->Listbox1->ListIndex(), -1);
 
+  Pasted();
   testing_support::Click(*palette->Listbox1, 2 * 40 + 1, 11 * 40 + 39);
   EXPECT_EQ(ClipboardText(), "{");
   EXPECT_EQ(seams.desktop.injected.size(), 6u);
@@ -165,22 +171,40 @@ TEST_F(EntryTest, OnePressOnTheGridEntersOneCharacter) {
 TEST_F(EntryTest, TwoPressesInQuickSuccessionEnterTwoCharactersTheSecondOnceTheFirstIsTaken) {
   testing_support::DoubleClick(*palette->Listbox1, 5, 4 * 40 + 5);
   EXPECT_EQ(seams.desktop.injected, kPaste);
-  // Reading the clipboard asks for its content, as the application pasting does.
   EXPECT_EQ(ClipboardText(), "A");
+  // Another program reading the content (a clipboard manager) is not the paste.
+  platform::Pastes().ContentRequested(seams.desktop.focus + 0x200000);
+  platform::Runtime::Current().ProcessEvents();
+  EXPECT_EQ(seams.desktop.injected, kPaste);
+  Pasted();
   platform::Runtime::Current().ProcessEvents();
   EXPECT_EQ(seams.desktop.injected.size(), 6u);
 }
 
-TEST_F(EntryTest, PressesWhileAPasteIsNotTakenGoOutInOrderEachAfterTheBoundedWait) {
+TEST_F(EntryTest, PressesWhileAPasteIsNotTakenGoOutTogetherWithin400MsAndTheNextAtOnce) {
   Enter(4, 0);
   Enter(4, 1);
   Enter(4, 2);
   EXPECT_EQ(seams.desktop.injected.size(), 3u);
-  platform::Runtime::Current().RunFor(platform::PasteQueue::kWaitMilliseconds + 100);
-  EXPECT_EQ(seams.desktop.injected.size(), 6u);
-  platform::Runtime::Current().RunFor(platform::PasteQueue::kWaitMilliseconds + 100);
+  platform::Runtime::Current().RunFor(100);
+  EXPECT_EQ(seams.desktop.injected.size(), 3u);
+  platform::Runtime::Current().RunFor(400);
   EXPECT_EQ(seams.desktop.injected.size(), 9u);
   EXPECT_EQ(ClipboardText(), "C");
+  // The application that let the paste go unasked is not waited for again.
+  Enter(4, 3);
+  EXPECT_EQ(seams.desktop.injected.size(), 12u);
+  EXPECT_EQ(ClipboardText(), "D");
+}
+
+TEST_F(EntryTest, APressWaitingForItsTurnIsNotPastedIntoTheApplicationFocusedMeanwhile) {
+  Enter(4, 0);
+  Enter(4, 1);
+  Pasted();
+  seams.desktop.focus = testing_support::FakeDesktop::kEditor + 0x200000;
+  platform::Runtime::Current().ProcessEvents();
+  EXPECT_EQ(seams.desktop.injected, kPaste);
+  EXPECT_EQ(ClipboardText(), "A");
 }
 
 TEST_F(EntryTest, TheClickedCellIsReleasedByTheTimerOnItsOwn) {

@@ -57,6 +57,7 @@ class FakeInjector final : public platform::KeyInjector {
     desktop_.injected.push_back(std::string(ModifierName(modifier)) + (down ? " down" : " up"));
   }
   void Tap(platform::Key key) override { desktop_.injected.push_back(std::string("tap ") + KeyName(key)); }
+  std::uint64_t Focus() override { return desktop_.focus; }
 
  private:
   FakeDesktop& desktop_;

@@ -22,6 +22,9 @@ struct FakeDesktop {
   // What the injector was asked to do, one entry a call: "Control down",
   // "Control up", "tap V", ...
   std::vector<std::string> injected;
+  // The application that has the keyboard focus, as the injector tells it.
+  std::uint64_t focus = kEditor;
+  static constexpr std::uint64_t kEditor = 0x1200000;
   // Where the input seam reports device input: a test changes the state
   // above, then raises the event the window system would send.
   std::function<void(platform::InputEvent)> report;
