@@ -8,7 +8,7 @@ import itertools
 import time
 import unittest
 
-from tovalith_e2e import Session, WaitTimeout, wait_until
+from tovalith_e2e import Session, WaitTimeout, first_difference, wait_until
 
 PALETTE_SIZE = (320, 695)
 GRID_TOP = 27
@@ -24,12 +24,6 @@ CLICKS = 1000
 INTERVAL = 0.013
 # A left-handed mouse: the physical button 3 is the primary one.
 LEFT_HANDED = "3 2 1"
-
-
-def first_difference(expected, actual):
-    index = next((i for i, (e, a) in enumerate(zip(expected, actual)) if e != a), min(len(expected), len(actual)))
-    return f"{len(actual)} of {len(expected)} characters; the first difference at {index}: " \
-           f"expected {expected[index:index + 8]!r}, got {actual[index:index + 8]!r}"
 
 
 class ClickBurstTest(unittest.TestCase):

@@ -12,7 +12,7 @@ import sys
 import time
 import unittest
 
-from tovalith_e2e import Session, WaitTimeout, wait_until
+from tovalith_e2e import Session, WaitTimeout, first_difference, wait_until
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 PALETTE_SIZE = (320, 695)
@@ -30,12 +30,6 @@ SLACK = 0.150
 INTERVAL = 0.013
 # The program's diary line when a character is not pasted.
 NOT_PASTED = "not pasted"
-
-
-def first_difference(expected, actual):
-    index = next((i for i, (e, a) in enumerate(zip(expected, actual)) if e != a), min(len(expected), len(actual)))
-    return f"{len(actual)} of {len(expected)} characters; the first difference at {index}: " \
-           f"expected {expected[index:index + 8]!r}, got {actual[index:index + 8]!r}"
 
 
 class Desktop:

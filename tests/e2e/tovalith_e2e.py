@@ -159,6 +159,14 @@ def wait_until(predicate, timeout, what):
         time.sleep(POLL_INTERVAL)
 
 
+def first_difference(expected, actual):
+    """Where a text that arrived first differs from the one expected, to say
+    in a failure."""
+    index = next((i for i, (e, a) in enumerate(zip(expected, actual)) if e != a), min(len(expected), len(actual)))
+    return f"{len(actual)} of {len(expected)} characters; the first difference at {index}: " \
+           f"expected {expected[index:index + 8]!r}, got {actual[index:index + 8]!r}"
+
+
 def _die_with_parent():
     # If the harness itself is killed (a CTest timeout), its X server and
     # clients must not outlive it.
@@ -1016,6 +1024,20 @@ class XTest:
             self.dpy = None
 
 
+def _watch_clipboard_owner(dpy):
+    """Asks the X server to tell `dpy` each time a client takes the CLIPBOARD
+    selection; gives the type of the events that will tell it."""
+    event_base, error_base = ctypes.c_int(), ctypes.c_int()
+    if not _xfixes.XFixesQueryExtension(dpy, ctypes.byref(event_base), ctypes.byref(error_base)):
+        raise RuntimeError("the X server has no XFixes")
+    notify = event_base.value + _XFIXES_SELECTION_NOTIFY
+    clipboard = _xlib.XInternAtom(dpy, b"CLIPBOARD", 0)
+    _xfixes.XFixesSelectSelectionInput(dpy, _xlib.XDefaultRootWindow(dpy), clipboard,
+                                       _XFIXES_SET_SELECTION_OWNER_NOTIFY_MASK)
+    _xlib.XSync(dpy, 0)
+    return notify
+
+
 class ClipboardOwnerWatcher:
     """Counts the times any client took the CLIPBOARD selection (each
     SetSelectionOwner, a program's new entry over its own included), from the
@@ -1024,14 +1046,7 @@ class ClipboardOwnerWatcher:
     def __init__(self, display):
         self.dpy = _xlib.XOpenDisplay(display.encode())
         self.count = 0
-        event_base, error_base = ctypes.c_int(), ctypes.c_int()
-        if not _xfixes.XFixesQueryExtension(self.dpy, ctypes.byref(event_base), ctypes.byref(error_base)):
-            raise RuntimeError("the X server has no XFixes")
-        self._notify = event_base.value + _XFIXES_SELECTION_NOTIFY
-        clipboard = _xlib.XInternAtom(self.dpy, b"CLIPBOARD", 0)
-        _xfixes.XFixesSelectSelectionInput(self.dpy, _xlib.XDefaultRootWindow(self.dpy), clipboard,
-                                           _XFIXES_SET_SELECTION_OWNER_NOTIFY_MASK)
-        _xlib.XSync(self.dpy, 0)
+        self._notify = _watch_clipboard_owner(self.dpy)
 
     def changes(self):
         """The number of times the selection was taken since the watcher began."""
@@ -1058,14 +1073,7 @@ class ClipboardOwnerTimes:
         self.dpy = _xlib.XOpenDisplay(display.encode())
         self._times = []
         self._lock = threading.Lock()
-        event_base, error_base = ctypes.c_int(), ctypes.c_int()
-        if not _xfixes.XFixesQueryExtension(self.dpy, ctypes.byref(event_base), ctypes.byref(error_base)):
-            raise RuntimeError("the X server has no XFixes")
-        self._notify = event_base.value + _XFIXES_SELECTION_NOTIFY
-        clipboard = _xlib.XInternAtom(self.dpy, b"CLIPBOARD", 0)
-        _xfixes.XFixesSelectSelectionInput(self.dpy, _xlib.XDefaultRootWindow(self.dpy), clipboard,
-                                           _XFIXES_SET_SELECTION_OWNER_NOTIFY_MASK)
-        _xlib.XSync(self.dpy, 0)
+        self._notify = _watch_clipboard_owner(self.dpy)
         self._stop_read, self._stop_write = os.pipe()
         self._thread = threading.Thread(target=self._watch, daemon=True)
         self._thread.start()
