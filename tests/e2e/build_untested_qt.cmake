@@ -16,7 +16,7 @@ if(NOT said MATCHES "Qt [0-9.]+ is not among the versions .* built without the r
   message(FATAL_ERROR "The configure output does not say the program is built without the first frame's font record:\n${out}${err}")
 endif()
 
-execute_process(COMMAND ${CMAKE_COMMAND} --build ${BUILD_DIR} --target Tovalith --parallel 4
+execute_process(COMMAND ${CMAKE_COMMAND} --build ${BUILD_DIR} --target Tovalith --parallel 2
   OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE result)
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "Building failed:\n${out}${err}")
