@@ -45,10 +45,8 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 REPO = os.path.dirname(os.path.dirname(HERE))
 sys.path.insert(0, os.path.join(REPO, "tests", "e2e"))
-sys.path.insert(0, os.path.join(REPO, "bench", "latency"))
 sys.dont_write_bytecode = True  # keep the source tree clean
 
-from press_latency import XTest  # noqa: E402
 from tovalith_e2e import Session, wait_until  # noqa: E402
 
 PALETTE_SIZE = (320, 695)
@@ -139,7 +137,7 @@ def measure(command, ready, settle, seconds, prepare=None, activity=None):
         first.wait()
         proc = s.start(command)
         window = ready(s, proc)
-        xtest = XTest(s.display)
+        xtest = s.xtest()
         if prepare:
             prepare(s, xtest, window)
         time.sleep(settle)

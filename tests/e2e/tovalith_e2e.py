@@ -1,11 +1,12 @@
 """End-to-end harness: a private X server with a real window manager.
 
 A Session starts its own Xvfb (``-displayfd`` picks a free display) and
-openbox, gives every process it starts a private environment (fresh HOME and
-XDG folders, so runs never share state), captures their standard error in
-files, and ends every process it started when it closes, also when a check
-failed.  Input goes through XTest (plain ``xdotool``), because Qt and GTK
-ignore events sent to a window.
+openbox on a configuration of the harness's own (window_managers/), gives
+every process it starts a private environment (fresh HOME and XDG folders, so
+runs never share state), captures their standard error in files, and ends
+every process it started when it closes, also when a check failed.  Input
+goes through XTest (plain ``xdotool``), because Qt and GTK ignore events sent
+to a window.
 
     with Session() as s:
         app = s.start_tovalith()
@@ -39,6 +40,8 @@ import time
 import zlib
 from dataclasses import dataclass
 
+# The window managers' configurations.
+WINDOW_MANAGERS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "window_managers")
 SCREEN_SIZE = (1280, 800)
 DEFAULT_TIMEOUT = 10.0
 POLL_INTERVAL = 0.02
@@ -329,8 +332,8 @@ class Session:
             if self.monitors:
                 self._make_monitors()
             if self.window_manager:
-                argv = {"openbox": ["openbox", "--sm-disable"], "fluxbox": ["fluxbox"]}[self.window_manager]
-                self._wm = self.start(argv, name=self.window_manager)
+                self._wm = self.start(self._window_manager_argv(), name=self.window_manager,
+                                      env={"XDG_CONFIG_DIRS": os.path.join(self.root, "no-system-config")})
                 self._wait_for_window_manager()
         except BaseException:
             self.close(failed=True)
@@ -426,6 +429,21 @@ class Session:
         listed = self._text(["xrandr", "--listmonitors"])
         if f"Monitors: {len(self.monitors)}" not in listed:
             raise RuntimeError(f"the monitors were not made:\n{listed}")
+
+    def _window_manager_argv(self):
+        # Each window manager runs on a configuration of the harness's own
+        # (window_managers/), and finds neither the user's nor the system's
+        # (XDG_CONFIG_DIRS names no folder that exists): a default that starts
+        # something beside it puts windows on the screen that take the
+        # focus. fluxbox's default style has fbsetbg set a wallpaper, which
+        # under Xvfb fails, or finds no setter, and says so in a message box.
+        if self.window_manager == "openbox":
+            # Plain openbox, unlike openbox-session, runs no autostart.
+            return ["openbox", "--sm-disable", "--config-file", os.path.join(WINDOW_MANAGERS, "openbox-rc.xml")]
+        # fluxbox writes its settings back to its init file: a copy of its own.
+        config = os.path.join(self.env["HOME"], ".fluxbox")
+        shutil.copytree(os.path.join(WINDOW_MANAGERS, "fluxbox"), config)
+        return ["fluxbox", "-rc", os.path.join(config, "init")]
 
     def _wait_for_window_manager(self):
         # openbox announces itself on the root before it takes map requests,
