@@ -8,7 +8,7 @@ import itertools
 import time
 import unittest
 
-from tovalith_e2e import Session, WaitTimeout, first_difference, wait_until
+from tovalith_e2e import Session, WaitTimeout, wait_for_text, wait_until
 
 PALETTE_SIZE = (320, 695)
 GRID_TOP = 27
@@ -55,17 +55,7 @@ class ClickBurstTest(unittest.TestCase):
             # save's keys must not mix with the program's.
             time.sleep(0.2)
             self.assertTrue(editor.focused(), f"{program} lost the focus")
-            text = ""
-
-            def arrived():
-                nonlocal text
-                text = editor.text()
-                return text == expected
-
-            try:
-                wait_until(arrived, 10, f"{program} to hold every character")
-            except WaitTimeout:
-                self.fail(f"{program}: {first_difference(expected, text)}")
+            wait_for_text(editor, expected, program)
 
     def test_a_thousand_clicks_at_76_a_second_on_one_cell_reach_featherpad(self):
         self.burst_arrives_whole_and_in_order("featherpad", ONE_CELL, CLICKS)

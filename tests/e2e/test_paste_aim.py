@@ -12,7 +12,7 @@ import sys
 import time
 import unittest
 
-from tovalith_e2e import Session, WaitTimeout, first_difference, wait_until
+from tovalith_e2e import Session, WaitTimeout, wait_for_text, wait_until
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 PALETTE_SIZE = (320, 695)
@@ -147,17 +147,7 @@ class PasteAimTest(unittest.TestCase):
                 reads = manager.stdout().count("read ")
                 self.assertGreaterEqual(reads, run, "the clipboard manager read few of the entries")
                 expected = "".join(letter * run for letter in LETTERS)
-                text = ""
-
-                def arrived():
-                    nonlocal text
-                    text = editor.text()
-                    return text == expected
-
-                try:
-                    wait_until(arrived, 10, f"{program} to hold every character")
-                except WaitTimeout:
-                    self.fail(f"{program}, the manager read {reads} entries: {first_difference(expected, text)}")
+                wait_for_text(editor, expected, f"{program} (the manager read {reads} entries)")
 
     def test_what_the_user_copies_while_characters_wait_stays_on_the_clipboard(self):
         for wm in WINDOW_MANAGERS:

@@ -162,12 +162,22 @@ def wait_until(predicate, timeout, what):
         time.sleep(POLL_INTERVAL)
 
 
-def first_difference(expected, actual):
-    """Where a text that arrived first differs from the one expected, to say
-    in a failure."""
-    index = next((i for i, (e, a) in enumerate(zip(expected, actual)) if e != a), min(len(expected), len(actual)))
-    return f"{len(actual)} of {len(expected)} characters; the first difference at {index}: " \
-           f"expected {expected[index:index + 8]!r}, got {actual[index:index + 8]!r}"
+def wait_for_text(editor, expected, what):
+    """Waits until `editor` holds `expected`; else fails saying how many
+    characters arrived and where the text first differs."""
+    text = ""
+
+    def arrived():
+        nonlocal text
+        text = editor.text()
+        return text == expected
+
+    try:
+        wait_until(arrived, 10, f"{what} to hold every character")
+    except WaitTimeout:
+        index = next((i for i, (e, a) in enumerate(zip(expected, text)) if e != a), min(len(expected), len(text)))
+        raise WaitTimeout(f"{what}: {len(text)} of {len(expected)} characters; the first difference at {index}: "
+                          f"expected {expected[index:index + 8]!r}, got {text[index:index + 8]!r}") from None
 
 
 def _die_with_parent():
